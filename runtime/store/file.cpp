@@ -8,10 +8,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "runtime/store/data_file_name.h"
 #include "runtime/store/instance.h"
 #include "runtime/store/schema.h"
 #include "runtime/store/stored_layout.h"
-#include "runtime/sys/paths.h"
 #include "runtime/text/strings.h"
 
 namespace qx {
@@ -26,15 +26,6 @@ std::string Upper(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = AsciiUpper(c);
   return out;
-}
-
-// ".TPS" added when the last component of the name has no extension.
-std::string WithExtension(std::string name) {
-  const std::string native = RtNativePath(name);
-  const size_t slash = native.rfind('/');
-  const std::string last = slash == std::string::npos ? native : native.substr(slash + 1);
-  if (last.find('.') == std::string::npos) name += ".TPS";
-  return name;
 }
 
 // True when the directory part of `path` does not exist.
@@ -162,7 +153,7 @@ Key* FileDecl::FindKey(std::string_view name) const {
   return nullptr;
 }
 
-std::string FileDecl::StoreName() const { return WithExtension(DeclaredName()); }
+std::string FileDecl::StoreName() const { return DataFileStoreName(DeclaredName()); }
 
 unsigned char* FileDecl::RecordBuffer() { return InstanceOf(*this).buffer.data(); }
 
@@ -236,7 +227,8 @@ void Open(FileDecl& file, LONG mode, bool keysMayBeSuspended) {
   }
   const double recover = in.recoverSeconds;
   in.recoverSeconds = 0;
-  const std::string path = RtResolvePath(file.StoreName());
+  std::string path;
+  if (!FindDataFile(file.StoreName(), &path)) return;
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) {
     if (errno == ENOENT || errno == ENOTDIR) {
@@ -353,7 +345,8 @@ void CREATE(FileDecl& file) {
     SetStoreError(kInvalidRecordDeclaration, "the declaration is not valid");
     return;
   }
-  const std::string path = RtResolvePath(file.StoreName());
+  std::string path;
+  if (!FindDataFile(file.StoreName(), &path)) return;
   if (DirectoryMissing(path)) {
     SetStoreError(kPathNotFound, "the directory does not exist");
     return;
@@ -444,7 +437,8 @@ void BUILDfile(FileDecl& file) {
   StoredState state;
   const bool ownConnection = !in.open;
   if (ownConnection) {
-    const std::string path = RtResolvePath(file.StoreName());
+    std::string path;
+    if (!FindDataFile(file.StoreName(), &path)) return;
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) {
       RtSetFileError(DirectoryMissing(path) ? kPathNotFound : kFileNotFound, std::to_string(errno), std::strerror(errno));
@@ -559,7 +553,8 @@ std::string NAME(FileDecl& file) { return file.StoreName(); }
 // ---- Stored layouts --------------------------------------------------------------------
 
 LONG ReadStoredLayout(std::string_view name, std::string_view owner, StoredLayout* out) {
-  const std::string path = RtResolvePath(WithExtension(std::string(name)));
+  std::string path;
+  if (!FindDataFile(name, &path)) return RtErrorCode();
   // While it reads, it is a reader that denies nothing: it conflicts only with openers
   // that deny reading.
   ShareLock probe;
@@ -573,9 +568,12 @@ LONG ReadStoredLayout(std::string_view name, std::string_view owner, StoredLayou
     case ShareLock::Result::kOk: break;
     case ShareLock::Result::kHeld: SetStoreError(kFileIsLocked, "another opener holds the file locked"); return kFileIsLocked;
     case ShareLock::Result::kDenied: SetStoreError(kAccessDenied, "another opener denies reading"); return kAccessDenied;
-    case ShareLock::Result::kError:
-      RtSetFileError(kAccessDenied, std::to_string(probe.error()), std::strerror(probe.error()));
-      return kAccessDenied;
+    case ShareLock::Result::kError: {
+      // A directory under the name is no data file, as OPEN reports it.
+      const LONG code = probe.error() == EISDIR ? kInvalidDataFile : kAccessDenied;
+      RtSetFileError(code, std::to_string(probe.error()), std::strerror(probe.error()));
+      return code;
+    }
   }
   sqlite3* db = nullptr;
   StoredState state;
