@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "runtime/store/companion_files.h"
 #include "runtime/store/data_file_name.h"
 #include "runtime/store/instance.h"
 #include "runtime/store/schema.h"
@@ -107,7 +108,7 @@ LONG UpgradeInTransaction(Instance& in, const StoredLayout& stored, const Stored
 // present then is such a leftover, and removing it leaves only the data file.
 void RemoveColdJournal(Instance& in, const std::string& path) {
   sqlite3* db = in.db;
-  const std::string journal = path + "-journal";
+  const std::string journal = JournalOf(path);
   struct stat st;
   if (::stat(journal.c_str(), &st) != 0) return;
   in.SetWait(0);  // a writer at work has its journal in use: leave it, do not wait
@@ -360,9 +361,9 @@ void CREATE(FileDecl& file) {
       return;
     }
   }
-  // A journal left beside the name belongs to the file being replaced; the new file must
+  // What is left beside the name belongs to the file being replaced; the new file must
   // never be "rolled back" with it.
-  ::unlink((path + "-journal").c_str());
+  RemoveCompanions(path);
   // The new file is this opener's alone until it is complete: another opener neither
   // reads it half made nor, by closing its own descriptor of it, drops the engine's locks.
   if (!AcquireAlone(exclusive, path, kAccessDenied, true)) return;
