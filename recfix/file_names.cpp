@@ -25,7 +25,7 @@ std::string NameProblem(const std::string& name) {
   const DataFileLocation where = LocateDataFile(name);
   if (where.ambiguous()) return "its name is ambiguous: " + AmbiguousDataFileText(name, where);
   struct stat st;
-  if (::stat(where.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return where.path + " is a directory";
+  if (::stat(where.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return where.path + " is a directory, not a data file";
   return {};
 }
 

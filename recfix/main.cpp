@@ -38,10 +38,11 @@ int main(int argc, char** argv) {
   }
   // A name that does not say which file it means, or that names a directory, is refused
   // before anything is read or made.
-  for (const auto& [name, role] : {std::pair{args.dataFile, "the data file"}, std::pair{args.exampleFile, "the example file"}}) {
+  for (const auto& [name, role] : {std::pair{args.dataFile, std::string("the data file")},
+                                    std::pair{args.exampleFile, "the example file " + args.exampleFile}}) {
     const std::string problem = NameProblem(name);
     if (!problem.empty()) {
-      std::cerr << "RECFIX: " << args.dataFile << ": " << role << " " << name << " cannot be used: " << problem
+      std::cerr << "RECFIX: " << args.dataFile << ": " << role << " cannot be used: " << problem
                 << "; nothing is converted\n";
       return 1;
     }

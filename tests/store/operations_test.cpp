@@ -134,6 +134,17 @@ TEST_F(OperationsTest, ANameThatMatchesFilesDifferingOnlyInCaseIsRefused) {
   CLOSE(*decl);
 }
 
+// A directory under the name is no data file, whether it is opened or its layout read;
+// it is not mistaken for a file enciphered under another owner password.
+TEST_F(OperationsTest, ADirectoryUnderTheNameIsNoDataFile) {
+  std::filesystem::create_directory(dir_ / "FOLDER.TPS");
+  auto decl = MakeStandrd(dir_ / "FOLDER");
+  OPEN(*decl, 0x42);
+  EXPECT_EQ(RtErrorCode(), kInvalidDataFile);
+  StoredLayout stored;
+  EXPECT_EQ(ReadStoredLayout(dir_ / "FOLDER", "xk", &stored), kInvalidDataFile);
+}
+
 TEST_F(OperationsTest, OpenTwiceIs52AndCloseOfClosedIs37) {
   OPEN(*file_, 0x42);
   ASSERT_EQ(RtErrorCode(), 0);
