@@ -17,12 +17,6 @@
 namespace qx::testing {
 namespace {
 
-const char kResetText[] =
-    "Data have been reset successfully\n"
-    "To make sure they are \"Garblexed\", call any Browse.\n"
-    "To cure them - restart this program and Quorvane\n"
-    "Template will do the rest...";
-
 // Every file below `dir` with its bytes, to show that nothing there was touched.
 std::vector<std::pair<std::string, std::string>> Contents(const std::string& dir) {
   std::vector<std::pair<std::string, std::string>> out;

@@ -18,12 +18,6 @@
 namespace qx::testing {
 namespace {
 
-const char kResetText[] =
-    "Data have been reset successfully\n"
-    "To make sure they are \"Garblexed\", call any Browse.\n"
-    "To cure them - restart this program and Quorvane\n"
-    "Template will do the rest...";
-
 const char kFailedHeading[] = "These demonstration files were not restored and are left as they were:";
 
 // Presses the reset button and returns its message box once it is open (null if never).
