@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include "runtime/store/data_file_name.h"
 #include "runtime/sys/paths.h"
 
 namespace qx::recfix {
@@ -18,11 +19,14 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::string StoreNameOf(const std::string& name) {
-  const std::string native = RtNativePath(name);
-  const size_t slash = native.rfind('/');
-  const std::string last = slash == std::string::npos ? native : native.substr(slash + 1);
-  return last.find('.') == std::string::npos ? name + ".TPS" : name;
+std::string StoreNameOf(const std::string& name) { return DataFileStoreName(name); }
+
+std::string NameProblem(const std::string& name) {
+  const DataFileLocation where = LocateDataFile(name);
+  if (where.ambiguous()) return "its name is ambiguous: " + AmbiguousDataFileText(name, where);
+  struct stat st;
+  if (::stat(where.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return where.path + " is a directory, not a data file";
+  return {};
 }
 
 std::vector<std::string> WorkFileNames(const std::string& dataName, const std::string& directory) {

@@ -1,5 +1,7 @@
 // The names RECFIX works with: the store name of a file as given on the command line,
-// and the work file the new file is built under.
+// whether that name can be used, and the work file the new file is built under. Names
+// follow the store's one naming rule (runtime/store/data_file_name.h), so RECFIX converts
+// exactly the file a program's OPEN found, or refuses when the name is ambiguous.
 #pragma once
 
 #include <string>
@@ -10,6 +12,12 @@ namespace qx::recfix {
 // The name the store uses for `name`: ".TPS" added when its last component has no
 // extension ("\" and "/" both separate components), as the store completes declared names.
 std::string StoreNameOf(const std::string& name);
+
+// Why the file `name` names cannot be used, said before anything is read: its name is
+// ambiguous (the directory holds several files whose names differ from it only in
+// letter case), or it names a directory. Empty when neither; a missing file is left for
+// the reading to report.
+std::string NameProblem(const std::string& name);
 
 // The work-file names of the data file `dataName` (as given) in the directory
 // `directory`: the data file's base name (its last component up to the first ".") with

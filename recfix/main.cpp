@@ -1,6 +1,6 @@
 // RECFIX: converts one data file to the layout and keys of an example file, keeping all
-// its records. See arguments.h for the command line and conversion.h for how the data
-// file is kept whole. Exit code 0 when the file was converted, 1 when it was left as it
+// its records. See arguments.h for the command line, file_names.h for how the files are
+// found by their names and conversion.h for how the data file is kept whole. Exit code 0 when the file was converted, 1 when it was left as it
 // was, 2 for a command line that does not fit; a termination signal stops the conversion
 // cleanly and then ends the process by that signal.
 #include <signal.h>
@@ -8,10 +8,12 @@
 #include <atomic>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "recfix/arguments.h"
 #include "recfix/conversion.h"
+#include "recfix/file_names.h"
 
 namespace {
 
@@ -33,6 +35,17 @@ int main(int argc, char** argv) {
   if (!ParseArguments(words, &args, &why)) {
     std::cerr << "RECFIX: " << why << "\n" << kUsage;
     return 2;
+  }
+  // A name that does not say which file it means, or that names a directory, is refused
+  // before anything is read or made.
+  for (const auto& [name, role] : {std::pair{args.dataFile, std::string("the data file")},
+                                    std::pair{args.exampleFile, "the example file " + args.exampleFile}}) {
+    const std::string problem = NameProblem(name);
+    if (!problem.empty()) {
+      std::cerr << "RECFIX: " << args.dataFile << ": " << role << " cannot be used: " << problem
+                << "; nothing is converted\n";
+      return 1;
+    }
   }
   struct sigaction sa = {};
   sa.sa_handler = OnSignal;

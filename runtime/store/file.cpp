@@ -8,10 +8,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "runtime/store/companion_files.h"
+#include "runtime/store/data_file_name.h"
 #include "runtime/store/instance.h"
 #include "runtime/store/schema.h"
 #include "runtime/store/stored_layout.h"
-#include "runtime/sys/paths.h"
 #include "runtime/text/strings.h"
 
 namespace qx {
@@ -26,15 +27,6 @@ std::string Upper(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = AsciiUpper(c);
   return out;
-}
-
-// ".TPS" added when the last component of the name has no extension.
-std::string WithExtension(std::string name) {
-  const std::string native = RtNativePath(name);
-  const size_t slash = native.rfind('/');
-  const std::string last = slash == std::string::npos ? native : native.substr(slash + 1);
-  if (last.find('.') == std::string::npos) name += ".TPS";
-  return name;
 }
 
 // True when the directory part of `path` does not exist.
@@ -116,7 +108,7 @@ LONG UpgradeInTransaction(Instance& in, const StoredLayout& stored, const Stored
 // present then is such a leftover, and removing it leaves only the data file.
 void RemoveColdJournal(Instance& in, const std::string& path) {
   sqlite3* db = in.db;
-  const std::string journal = path + "-journal";
+  const std::string journal = JournalOf(path);
   struct stat st;
   if (::stat(journal.c_str(), &st) != 0) return;
   in.SetWait(0);  // a writer at work has its journal in use: leave it, do not wait
@@ -162,7 +154,7 @@ Key* FileDecl::FindKey(std::string_view name) const {
   return nullptr;
 }
 
-std::string FileDecl::StoreName() const { return WithExtension(DeclaredName()); }
+std::string FileDecl::StoreName() const { return DataFileStoreName(DeclaredName()); }
 
 unsigned char* FileDecl::RecordBuffer() { return InstanceOf(*this).buffer.data(); }
 
@@ -236,7 +228,8 @@ void Open(FileDecl& file, LONG mode, bool keysMayBeSuspended) {
   }
   const double recover = in.recoverSeconds;
   in.recoverSeconds = 0;
-  const std::string path = RtResolvePath(file.StoreName());
+  std::string path;
+  if (!FindDataFile(file.StoreName(), &path)) return;
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) {
     if (errno == ENOENT || errno == ENOTDIR) {
@@ -353,7 +346,8 @@ void CREATE(FileDecl& file) {
     SetStoreError(kInvalidRecordDeclaration, "the declaration is not valid");
     return;
   }
-  const std::string path = RtResolvePath(file.StoreName());
+  std::string path;
+  if (!FindDataFile(file.StoreName(), &path)) return;
   if (DirectoryMissing(path)) {
     SetStoreError(kPathNotFound, "the directory does not exist");
     return;
@@ -367,9 +361,9 @@ void CREATE(FileDecl& file) {
       return;
     }
   }
-  // A journal left beside the name belongs to the file being replaced; the new file must
+  // What is left beside the name belongs to the file being replaced; the new file must
   // never be "rolled back" with it.
-  ::unlink((path + "-journal").c_str());
+  RemoveCompanions(path);
   // The new file is this opener's alone until it is complete: another opener neither
   // reads it half made nor, by closing its own descriptor of it, drops the engine's locks.
   if (!AcquireAlone(exclusive, path, kAccessDenied, true)) return;
@@ -444,7 +438,8 @@ void BUILDfile(FileDecl& file) {
   StoredState state;
   const bool ownConnection = !in.open;
   if (ownConnection) {
-    const std::string path = RtResolvePath(file.StoreName());
+    std::string path;
+    if (!FindDataFile(file.StoreName(), &path)) return;
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) {
       RtSetFileError(DirectoryMissing(path) ? kPathNotFound : kFileNotFound, std::to_string(errno), std::strerror(errno));
@@ -559,7 +554,8 @@ std::string NAME(FileDecl& file) { return file.StoreName(); }
 // ---- Stored layouts --------------------------------------------------------------------
 
 LONG ReadStoredLayout(std::string_view name, std::string_view owner, StoredLayout* out) {
-  const std::string path = RtResolvePath(WithExtension(std::string(name)));
+  std::string path;
+  if (!FindDataFile(name, &path)) return RtErrorCode();
   // While it reads, it is a reader that denies nothing: it conflicts only with openers
   // that deny reading.
   ShareLock probe;
@@ -573,9 +569,12 @@ LONG ReadStoredLayout(std::string_view name, std::string_view owner, StoredLayou
     case ShareLock::Result::kOk: break;
     case ShareLock::Result::kHeld: SetStoreError(kFileIsLocked, "another opener holds the file locked"); return kFileIsLocked;
     case ShareLock::Result::kDenied: SetStoreError(kAccessDenied, "another opener denies reading"); return kAccessDenied;
-    case ShareLock::Result::kError:
-      RtSetFileError(kAccessDenied, std::to_string(probe.error()), std::strerror(probe.error()));
-      return kAccessDenied;
+    case ShareLock::Result::kError: {
+      // A directory under the name is no data file, as OPEN reports it.
+      const LONG code = probe.error() == EISDIR ? kInvalidDataFile : kAccessDenied;
+      RtSetFileError(code, std::to_string(probe.error()), std::strerror(probe.error()));
+      return code;
+    }
   }
   sqlite3* db = nullptr;
   StoredState state;

@@ -104,7 +104,7 @@ class FileDecl {
   // The declared name without trailing blanks ("STANDRD", "variable.tps").
   std::string DeclaredName() const { return name_.Get(); }
   // The name the store uses: the declared name with ".TPS" added when its last component
-  // has no extension.
+  // has no extension (DataFileStoreName).
   std::string StoreName() const;
 
   // The calling thread's record buffer, layout().length() bytes; zeros and blanks when
@@ -139,9 +139,12 @@ class FileDecl {
 // 2 read/write; high nibble 0 or 1 deny all, 2 deny write, 3 deny read, 4 deny none:
 // 22h reads and writes while others may only read, 42h while others may read and write).
 // The order is record order from the start; there is no current record.
+// The file is found by the store name (StoreName), matched without regard to letter case
+// (runtime/store/data_file_name.h).
 // 0; 2 no such file (3 its directory missing); 52 this instance is open already;
-// 5 "Access Denied" when the mode conflicts with another opener's (thread or process) or
-// the owner password is wrong; 32 while another opener holds the file (LOCK) or keeps
+// 5 "Access Denied" when the mode conflicts with another opener's (thread or process),
+// the owner password is wrong, or the name is ambiguous (its directory holds several
+// files whose names differ from it only in letter case: neither is opened); 32 while another opener holds the file (LOCK) or keeps
 // its database locked past the wait (SEND "Recover=n" lets the next OPEN wait n seconds);
 // 47 when the stored fields, keys or attributes differ from the declaration (also for an
 // invalid declaration); 36 when the content is not a data file of ours (empty, random
@@ -166,7 +169,8 @@ void CLOSE(FileDecl& file);
 // Makes a new, empty data file of the declared layout and keys under the store name and
 // leaves it closed; an existing file of that name is replaced (with its journal).
 // 0; 54 without the create attribute; 52 when this instance is open; 5 when another
-// opener has the existing file open; 32 when it is held; 3 when the directory is
+// opener has the existing file open or the name is ambiguous (as for OPEN: nothing is
+// replaced); 32 when it is held; 3 when the directory is
 // missing; 47 for an invalid declaration; 90 when the engine fails.
 void CREATE(FileDecl& file);
 

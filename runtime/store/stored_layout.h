@@ -20,7 +20,8 @@ struct StoredLayout {
 // Reads the stored layout of the data file `name` (".TPS" added when it has no extension,
 // matched without regard to case), deciphering it with `owner` when that is not empty.
 // Reads only; while it reads it counts as a reader that denies nothing. Returns the code it sets: 0; 2 missing; 5 wrong owner
-// password; 36 not a data file of ours; 90 damaged; 32 locked past the wait.
+// password, or a name that is ambiguous (as for OPEN); 36 not a data file of ours (a
+// directory, say); 90 damaged; 32 locked past the wait.
 LONG ReadStoredLayout(std::string_view name, std::string_view owner, StoredLayout* out);
 
 }  // namespace qx

@@ -1,12 +1,15 @@
 // The command line and its words; see command_line.h for the rules.
 #include "runtime/sys/command_line.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <mutex>
 
+#include "runtime/sys/paths.h"
 #include "runtime/text/types.h"
 
 namespace qx {
@@ -183,13 +186,23 @@ std::string RtCommand(std::string_view selector) {
     n = n * 10 + (c - '0');
   }
   if (n < 1) return {};
-  CommandLineState& st = State();
-  std::lock_guard<std::mutex> lock(st.mutex);
-  if (!st.restTaken) {
-    st.rest = std::string(RtCommandLineRest(LineLocked(st)));
-    st.restTaken = true;
+  std::string word;
+  {
+    CommandLineState& st = State();
+    std::lock_guard<std::mutex> lock(st.mutex);
+    if (!st.restTaken) {
+      st.rest = std::string(RtCommandLineRest(LineLocked(st)));
+      st.restTaken = true;
+    }
+    word = RtCommandWord(st.rest, n);
   }
-  return RtCommandWord(st.rest, n);
+  // A word that names an existing file or directory as it stands is a host path: a "\"
+  // in it is part of a name, which the file operations then keep (see paths.h).
+  const std::string_view clipped = RtClipView(word);
+  struct stat st;
+  if (clipped.find('\\') != std::string_view::npos && ::stat(RtResolveHostPath(clipped).c_str(), &st) == 0)
+    RtRememberHostPath(clipped);
+  return word;
 }
 
 }  // namespace qx

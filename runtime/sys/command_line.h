@@ -55,7 +55,10 @@ std::string RtCommandLine();
 // A word of the rest of the command line; the rest is taken once, at the first read, and
 // kept for every later read. `selector` "1" gives the first word after the program name,
 // "2" the second and so on (trailing blanks of the selector are ignored). Empty when
-// there is no such word, and for any other selector.
+// there is no such word, and for any other selector. A word that names an existing file
+// or directory as it stands, a "\" in it taken as part of a name, is a path the host gave
+// and is remembered as such (see paths.h): "/home/ann/h\k" then names that directory,
+// not "/home/ann/h/k", while "Data\Sub" where only Data/Sub exists still names Data/Sub.
 std::string RtCommand(std::string_view selector);
 
 // --- The rules above as plain functions (also used by RtRun) ---

@@ -14,6 +14,7 @@
 #include "runtime/sys/os_error.h"
 #include "runtime/sys/paths.h"
 #include "runtime/sys/replacement_file.h"
+#include "runtime/sys/settled_file.h"
 
 namespace qx {
 namespace {
@@ -66,6 +67,13 @@ int CopyContent(int in, int out) {
 void RtCopyFile(std::string_view source, std::string_view target) {
   const std::string from = RtHostPath(source);
   const std::string to = RtHostPath(target);
+  LONG refused = kNoError;
+  // The source is read whole and still: a dead writer's journal rolled back into it first.
+  const auto settledSource = RtSettleFile(from, &refused);
+  if (!settledSource) {
+    RtSetError(refused);
+    return;
+  }
   const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) {
     RtSetError(RtFileErrorFromErrno(errno, from));
@@ -88,6 +96,12 @@ void RtCopyFile(std::string_view source, std::string_view target) {
   if (err == 0) {
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     ::futimens(out.fd(), times);
+    // The target is replaced whole: nothing of the old file stays beside the new one.
+    const auto settledTarget = RtSettleFile(to, &refused);
+    if (!settledTarget) {
+      RtSetError(refused);
+      return;
+    }
     err = out.Commit();
   }
   if (err != 0) {
@@ -116,6 +130,14 @@ void RtRenameFile(std::string_view oldName, std::string_view newName) {
       return;
     }
   }
+  // The file moves whole, and nothing left beside the new name meets it there.
+  LONG refused = kNoError;
+  const auto settledOld = RtSettleFile(from, &refused);
+  const auto settledNew = settledOld ? RtSettleFile(to, &refused) : nullptr;
+  if (!settledNew) {
+    RtSetError(refused);
+    return;
+  }
   int rc = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
   if (rc != 0 && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
     // A file system without RENAME_NOREPLACE: a hard link claims the new name in one
@@ -137,6 +159,13 @@ void RtRenameFile(std::string_view oldName, std::string_view newName) {
 
 void RtRemoveFile(std::string_view name) {
   const std::string host = RtHostPath(name);
+  // Removed whole: nothing of it stays beside the name.
+  LONG refused = kNoError;
+  const auto settled = RtSettleFile(host, &refused);
+  if (!settled) {
+    RtSetError(refused);
+    return;
+  }
   if (::unlink(host.c_str()) != 0) {
     RtSetError(RtFileErrorFromErrno(errno, host));
     return;

@@ -4,6 +4,13 @@
 // separate components, and existing components match without regard to case (so a new
 // name that differs from an existing one only in case names that existing file).
 //
+// A file may be a data file of the record store, with the engine's files beside it under
+// its name (settled_file.h). Each operation first settles every file it reads, replaces,
+// moves or removes: a journal a writer left when it died is rolled back into its file, and
+// what is left beside a file goes with it, so no file ever meets another's journal. While
+// a writer is inside a transaction on such a file (past a wait of a second), or when its
+// journal cannot be rolled back, the operation fails with 5 and changes nothing.
+//
 // Each operation sets the error code of the calling thread:
 //   0 success;
 //   2 "File Not Found"  the file is missing from a directory that exists;
@@ -20,8 +27,8 @@ namespace qx {
 // to disk, so a failed copy leaves an existing target as it was and no partial file. The
 // copy gets the source's permission bits and modification time.
 // Error code: 2 or 3 for a missing source, 3 for a missing target directory, 5 when the
-// source is no regular file (a directory, say), the target is a directory, or the data
-// cannot be read or written.
+// source is no regular file (a directory, say), the target is a directory, the data
+// cannot be read or written, or either file cannot be settled (see above).
 void RtCopyFile(std::string_view source, std::string_view target);
 
 // Renames (or moves, within one file system) `oldName` to `newName`. Fails, changing
@@ -29,12 +36,13 @@ void RtCopyFile(std::string_view source, std::string_view target);
 // file that appears meanwhile is overwritten. A new name that differs from the old one
 // only in letter case changes the spelling of the file.
 // Error code: 2 or 3 for a missing old name, 3 for a missing directory of the new name,
-// 5 when the new name exists or the rename is refused otherwise.
+// 5 when the new name exists, the file cannot be settled (see above) or the rename is
+// refused otherwise.
 void RtRenameFile(std::string_view oldName, std::string_view newName);
 
 // Removes the file `name`.
 // Error code: 2 when it is missing, 3 when its directory is missing, 5 for any other
-// failure (a directory of that name, no permission).
+// failure (a directory of that name, no permission, a file that cannot be settled).
 void RtRemoveFile(std::string_view name);
 
 }  // namespace qx

@@ -4,7 +4,9 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <mutex>
 #include <vector>
 
 #include "runtime/text/strings.h"
@@ -12,10 +14,50 @@
 
 namespace qx {
 
+namespace {
+
+// The host paths holding a "\\" that the runtime has handed out. They are few (the
+// directories a program was in, its arguments), so a list serves.
+struct HostPaths {
+  std::mutex mutex;
+  std::vector<std::string> texts;
+};
+
+HostPaths& Remembered() {
+  static HostPaths* paths = new HostPaths;  // never destroyed: used until the process ends
+  return *paths;
+}
+
+// The length of the longest remembered host path that `name` begins with and continues
+// after with a separator or nothing; 0 when there is none.
+size_t LeadingHostPath(std::string_view name) {
+  HostPaths& r = Remembered();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  size_t best = 0;
+  for (const std::string& t : r.texts) {
+    if (t.size() <= best || name.substr(0, t.size()) != t) continue;
+    if (name.size() == t.size() || name[t.size()] == '\\' || name[t.size()] == '/') best = t.size();
+  }
+  return best;
+}
+
+}  // namespace
+
+void RtRememberHostPath(std::string_view text) {
+  if (text.find('\\') == std::string_view::npos) return;
+  HostPaths& r = Remembered();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  for (const std::string& t : r.texts) {
+    if (t == text) return;
+  }
+  r.texts.emplace_back(text);
+}
+
 std::string RtNativePath(std::string_view name) {
   std::string out(name);
-  for (char& c : out) {
-    if (c == '\\') c = '/';
+  if (out.find('\\') == std::string::npos) return out;
+  for (size_t i = LeadingHostPath(name); i < out.size(); ++i) {
+    if (out[i] == '\\') out[i] = '/';
   }
   return out;
 }
@@ -44,8 +86,8 @@ std::string MatchInDirectory(const std::string& dir, const std::string& componen
 
 }  // namespace
 
-std::string RtResolvePath(std::string_view name) {
-  const std::string native = RtNativePath(name);
+std::string RtResolveHostPath(std::string_view hostPath) {
+  const std::string native(hostPath);
   std::vector<std::string> parts;
   size_t start = 0;
   while (start <= native.size()) {
@@ -77,7 +119,26 @@ std::string RtResolvePath(std::string_view name) {
   return out;
 }
 
+std::string RtResolvePath(std::string_view name) { return RtResolveHostPath(RtNativePath(name)); }
+
 std::string RtHostPath(std::string_view name) { return RtResolvePath(RtClipView(name)); }
+
+std::vector<std::string> RtSpellingsOf(std::string_view hostPath) {
+  const std::string path(hostPath);
+  const size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? std::string() : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::vector<std::string> out;
+  if (last.empty()) return out;
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return out;
+  while (const dirent* e = ::readdir(d)) {
+    if (RtSameIgnoringCase(e->d_name, last)) out.emplace_back(e->d_name);
+  }
+  ::closedir(d);
+  std::sort(out.begin(), out.end());
+  return out;
+}
 
 namespace {
 
@@ -123,7 +184,9 @@ std::string RtFullPath(std::string_view name) {
     if (cwd.empty()) return {};
     absolute = cwd + "/" + native;
   }
-  return RtResolvePath(FoldComponents(absolute));
+  std::string full = RtResolveHostPath(FoldComponents(absolute));
+  RtRememberHostPath(full);
+  return full;
 }
 
 std::string RtShortPath(std::string_view name) {

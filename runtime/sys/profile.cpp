@@ -179,10 +179,10 @@ class DirectoryLock {
 std::string RtProfilePath(std::string_view fileName) {
   const std::string native = RtNativePath(RtClipView(fileName));
   if (native.empty()) return {};
-  if (native.find('/') != std::string::npos) return RtResolvePath(native);
+  if (native.find('/') != std::string::npos) return RtResolveHostPath(native);
   const std::string config = ConfigDirectory();
   if (config.empty()) return {};
-  return RtResolvePath(config + "/" + native);
+  return RtResolveHostPath(config + "/" + native);
 }
 
 std::string GetPrivateProfileString(std::string_view section, std::string_view key,

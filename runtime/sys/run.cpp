@@ -122,7 +122,7 @@ std::string RtFindProgram(std::string_view name) {
   bool sawNotExecutable = false;
   for (const std::string& dir : dirs) {
     for (const std::string& variant : NameVariants(written)) {
-      const std::string candidate = RtResolvePath(JoinPath(dir, variant));
+      const std::string candidate = RtResolveHostPath(JoinPath(dir, variant));
       switch (ProbeFile(candidate)) {
         case Probe::kFound:
           RtClearError();
@@ -138,7 +138,7 @@ std::string RtFindProgram(std::string_view name) {
   if (sawNotExecutable) {
     RtSetError(kAccessDenied);
   } else if (hasDirectory) {
-    RtSetError(RtFileErrorFromErrno(ENOENT, RtResolvePath(written)));
+    RtSetError(RtFileErrorFromErrno(ENOENT, RtResolveHostPath(written)));
   } else {
     RtSetError(kFileNotFound);
   }

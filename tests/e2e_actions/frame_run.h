@@ -35,6 +35,13 @@ inline constexpr BrowseItem kBrowseItems[] = {
     {"BrowseVarnameItem", "Browse Named with Variable File"},
 };
 
+// What the reset says when it has restored every file, its lines joined by line feeds.
+inline constexpr const char kResetText[] =
+    "Data have been reset successfully\n"
+    "To make sure they are \"Garblexed\", call any Browse.\n"
+    "To cure them - restart this program and Quorvane\n"
+    "Template will do the rest...";
+
 // The old-layout demonstration files of the reset: their name in the start directory, in
 // Data and in Orig, and the layout they have.
 struct DemonstrationFile {

@@ -1,7 +1,8 @@
 // The reset: the four old-layout demonstration files of Orig copied over those of the
 // start directory and of its Data sub-directory, each replacing the file it finds there
-// whatever its letter case; a file that cannot be restored (its Orig copy missing, no
-// Data) is left as it was, and the message then names it instead of reporting success.
+// whatever its letter case and never meeting the journal a killed writer left beside it;
+// a file that cannot be restored (its Orig copy missing, no Data) is left as it was, and
+// the message then names it instead of reporting success.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,15 +13,10 @@
 
 #include "demo/data_files.h"
 #include "tests/e2e_actions/frame_run.h"
+#include "tests/support/killed_writer.h"
 
 namespace qx::testing {
 namespace {
-
-const char kResetText[] =
-    "Data have been reset successfully\n"
-    "To make sure they are \"Garblexed\", call any Browse.\n"
-    "To cure them - restart this program and Quorvane\n"
-    "Template will do the rest...";
 
 const char kFailedHeading[] = "These demonstration files were not restored and are left as they were:";
 
@@ -204,6 +200,36 @@ TEST(Reset, ABrowseHoldingAFileOpenDoesNotKeepItFromBeingReplaced) {
   ASSERT_TRUE(Answer(*frame, box));
   ASSERT_TRUE(Ok(frame->Press("FrameCloseButton")));
   EXPECT_EQ(frame->run().WaitForExit(), 0);
+}
+
+// A writer killed inside its transaction left the start directory's Standrd.TPS torn,
+// its journal hot beside it. The reset replaces the file whole: the new copy never meets
+// that journal, so it opens and holds Orig's records, as Data's copy does.
+TEST(Reset, TheCopyNeverMeetsTheJournalOfAWriterKilledInsideItsTransaction) {
+  auto frame = FrameRun::Start();
+  ASSERT_TRUE(frame);
+  const std::string start = frame->directory();
+  WriteOrig(start, SampleCustomers());
+  std::filesystem::create_directory(start + "/Data");
+  ASSERT_TRUE(LeaveKilledWriter(start + "/Standrd.TPS"));
+
+  const json box = PressReset(*frame);
+  ASSERT_TRUE(box.is_object()) << frame->run().Stderr();
+  EXPECT_EQ(box["text"], kResetText);
+  ASSERT_TRUE(Answer(*frame, box));
+  EXPECT_FALSE(HotJournalBeside(start + "/Standrd.TPS"));
+
+  for (const std::string& dir : {start, start + "/Data"}) {
+    SCOPED_TRACE(dir);
+    auto file = OldDecl(OldFile::kStandrd, dir + "/Standrd.TPS");
+    std::vector<Customer> expected, read;
+    for (const Customer& c : SampleCustomers()) expected.push_back(Project(c, file->layout()));
+    ASSERT_EQ(ReadFile(*file, &read), 0) << RtPushFileErrorText();
+    EXPECT_EQ(read, expected);
+    EXPECT_TRUE(FileBytes(dir + "/Standrd.TPS") == FileBytes(start + "/Orig/Standrd.TPS")) << "opened as copied";
+  }
+  EXPECT_EQ(LowerNames(start), std::vector<std::string>({"data", "encrypt.tps", "orig", "standrd.tps", "var.tps",
+                                                         "verylong.tps"}));
 }
 
 TEST(Reset, RestoresTheStartDirectoryWhereverTheWorkingDirectoryPoints) {

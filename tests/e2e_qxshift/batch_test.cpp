@@ -1,7 +1,7 @@
 // qxshift started on a directory (batch mode): the pass converts the old-layout files
-// there with the real RECFIX and the program ends by itself; "qxshift.INI" read at the
-// start and written at the end; a runtime of an older release ends the program before any
-// of it.
+// there with the real RECFIX and the program ends by itself, leaving alone two files whose
+// names differ only in case; "qxshift.INI" read at the start and written at the end; a
+// runtime of an older release ends the program before any of it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -57,6 +57,26 @@ TEST(Batch, TheIniFilesEntriesAreWrittenBackTheSame) {
   ASSERT_TRUE(q);
   ASSERT_EQ(q->run->WaitForExit(30000), 0) << q->run->Stderr();
   EXPECT_EQ(FileBytes(q->Ini()), before) << "the same count and entries, each with its three texts";
+}
+
+// "STANDRD.TPS" in the old layout the check converts and, beside it, "STANDRD.tps" of
+// another layout: the name says neither, so the check converts neither and each keeps its
+// fields, byte for byte.
+TEST(Batch, TwoFilesWhoseNamesDifferOnlyInCaseAreBothLeftAsTheyAre) {
+  TempDir dir;
+  ASSERT_EQ(WriteOldFile(OldFile::kStandrd, dir / "STANDRD.TPS", SampleCustomers()), 0);
+  ASSERT_EQ(WriteOldFile(OldFile::kVeryLong, dir / "made.tps", SampleCustomers()), 0);
+  std::filesystem::rename(dir / "made.tps", dir / "STANDRD.tps");
+  const std::string upper = FileBytes(dir / "STANDRD.TPS"), lower = FileBytes(dir / "STANDRD.tps");
+  ProgramRun::Options options;
+  options.args = {dir.path()};
+  options.automation = false;
+  auto q = StartQxshift(options);
+  ASSERT_TRUE(q);
+  ASSERT_EQ(q->run->WaitForExit(30000), 0) << q->run->Stderr();
+  EXPECT_TRUE(FileBytes(dir / "STANDRD.TPS") == upper) << "STANDRD.TPS was rewritten";
+  EXPECT_TRUE(FileBytes(dir / "STANDRD.tps") == lower) << "STANDRD.tps was rewritten";
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>({"STANDRD.TPS", "STANDRD.tps"})) << "no work file made";
 }
 
 TEST(Batch, AnOlderRuntimeEndsTheProgramBeforeAnyOfIt) {

@@ -4,6 +4,7 @@
 // exactly as before: every file byte for byte, no work file left.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -117,6 +118,36 @@ TEST_F(RefusalTest, FilesItCannotUse) {
       {{"ENCRYPT.tps?", "/K", "/E:ENCRYPT.tpe?xk", "/A"}, "needs its owner password"},
       {{"ENCRYPT.tps?xk", "/K", "/E:ENCRYPT.tpe?", "/A"}, "needs its owner password"},
       {{"ENCRYPT.tps?xk", "/K", "/E:ENCRYPT.tpe?xy", "/A"}, "owner password is wrong"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words[0] + " " + c.words[2]);
+    ExpectRefusal(c.words, 1, c.said);
+  }
+}
+
+// A name that does not say which file it means (two files differ only in letter case) or
+// that names a directory: refused before anything is read, with the reason.
+TEST_F(RefusalTest, NamesThatSayNoOneFile) {
+  std::filesystem::copy_file(dir_ / "Standrd.TPS", dir_ / "STANDRD.tps");
+  std::filesystem::copy_file(dir_ / "ENCRYPT.tpe", dir_ / "Encrypt.TPE");
+  std::filesystem::create_directory(dir_ / "FOLDER.tps");
+  std::filesystem::create_directory(dir_ / "FOLDER.tpe");
+  struct Case {
+    std::vector<std::string> words;
+    const char* said;
+  };
+  const Case cases[] = {
+      {{"STANDRD.tps?", "/K", "/E:STANDRD.tpe?", "/A"},
+       "RECFIX: STANDRD.tps: the data file cannot be used: its name is ambiguous: STANDRD.tps names several files "
+       "that differ only in letter case (STANDRD.tps, Standrd.TPS); nothing is converted"},
+      {{"standrd?", "/K", "/E:STANDRD.tpe?", "/A"}, "standrd.TPS names several files that differ only in letter case"},
+      {{"ENCRYPT.tps?xk", "/K", "/E:encrypt.tpe?xk", "/A"},
+       "the example file encrypt.tpe cannot be used: its name is ambiguous"},
+      {{"FOLDER.tps?", "/K", "/E:STANDRD.tpe?", "/A"},
+       "RECFIX: FOLDER.tps: the data file cannot be used: FOLDER.tps is a directory, not a data file; nothing is "
+       "converted"},
+      {{"folder?", "/K", "/E:STANDRD.tpe?", "/A"}, "FOLDER.tps is a directory"},
+      {{"ENCRYPT.tps?xk", "/K", "/E:FOLDER.tpe?xk", "/A"}, "the example file FOLDER.tpe cannot be used"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.words[0] + " " + c.words[2]);

@@ -91,6 +91,60 @@ TEST_F(OperationsTest, OpenOutcomes) {
   }
 }
 
+// With "STANDRD.TPS" and "standrd.tps" side by side no spelling of the name says which
+// one is meant: every operation that finds a file by name refuses, and neither changes.
+TEST_F(OperationsTest, ANameThatMatchesFilesDifferingOnlyInCaseIsRefused) {
+  OPEN(*file_, 0x42);
+  AddStandrd(*file_, 1, "Smith");
+  CLOSE(*file_);
+  std::filesystem::copy_file(dir_ / "STANDRD.TPS", dir_ / "standrd.tps");
+  const std::string upper = FileBytes(dir_ / "STANDRD.TPS"), lower = FileBytes(dir_ / "standrd.tps");
+  struct Case {
+    const char* what;
+    std::function<void(FileDecl&)> act;
+  } cases[] = {
+      {"OPEN", [](FileDecl& f) { OPEN(f, 0x42); }},
+      {"OPENrecords", [](FileDecl& f) { OPENrecords(f, 0x40); }},
+      {"CREATE", [](FileDecl& f) { CREATE(f); }},
+      {"BUILDfile", [](FileDecl& f) { BUILDfile(f); }},
+      {"ReadStoredLayout", [](FileDecl& f) {
+         StoredLayout stored;
+         ReadStoredLayout(f.DeclaredName(), "", &stored);
+       }},
+  };
+  for (const char* name : {"STANDRD", "standrd.tps", "Standrd.Tps"}) {
+    auto decl = MakeStandrd(dir_ / name);
+    for (const Case& c : cases) {
+      c.act(*decl);
+      EXPECT_EQ(RtErrorCode(), kAccessDenied) << c.what << " " << name;
+      EXPECT_NE(RtPushFileErrorText().find("(STANDRD.TPS, standrd.tps)"), std::string::npos) << RtPushFileErrorText();
+      if (RtErrorCode() == 0) CLOSE(*decl);
+    }
+  }
+  EXPECT_TRUE(FileBytes(dir_ / "STANDRD.TPS") == upper) << "STANDRD.TPS changed";
+  EXPECT_TRUE(FileBytes(dir_ / "standrd.tps") == lower) << "standrd.tps changed";
+  EXPECT_EQ(dir_.Names(), std::vector<std::string>({"STANDRD.TPS", "standrd.tps"}));
+
+  // One of them gone, the name says which file again.
+  std::filesystem::remove(dir_ / "STANDRD.TPS");
+  auto decl = MakeStandrd(dir_ / "STANDRD");
+  OPEN(*decl, 0x42);
+  EXPECT_EQ(RtErrorCode(), 0);
+  EXPECT_EQ(RecordOrderIds(*decl), std::vector<LONG>{1});
+  CLOSE(*decl);
+}
+
+// A directory under the name is no data file, whether it is opened or its layout read;
+// it is not mistaken for a file enciphered under another owner password.
+TEST_F(OperationsTest, ADirectoryUnderTheNameIsNoDataFile) {
+  std::filesystem::create_directory(dir_ / "FOLDER.TPS");
+  auto decl = MakeStandrd(dir_ / "FOLDER");
+  OPEN(*decl, 0x42);
+  EXPECT_EQ(RtErrorCode(), kInvalidDataFile);
+  StoredLayout stored;
+  EXPECT_EQ(ReadStoredLayout(dir_ / "FOLDER", "xk", &stored), kInvalidDataFile);
+}
+
 TEST_F(OperationsTest, OpenTwiceIs52AndCloseOfClosedIs37) {
   OPEN(*file_, 0x42);
   ASSERT_EQ(RtErrorCode(), 0);

@@ -1,13 +1,17 @@
 // Two processes on one data file: access modes, a transaction holding another process's
-// LOGOUT, WATCH and 89 across processes, and a process killed inside a transaction.
+// LOGOUT, WATCH and 89 across processes, a process killed inside a transaction, and the
+// runtime's file operations on a file a writer is inside, or was killed inside.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 
+#include "runtime/sys/files.h"
 #include "tests/store/test_files.h"
+#include "tests/support/killed_writer.h"
 
 namespace qx::testing {
 namespace {
@@ -161,6 +165,82 @@ TEST_F(ProcessesTest, AProcessKilledInsideATransactionLeavesTheFileWhole) {
   EXPECT_EQ(f_->Record<StandrdRecord>().NAME.clipped(), "Kept");
   CLOSE(*f_);
   EXPECT_EQ(dir_.Names(), std::vector<std::string>{"STANDRD.TPS"}) << "the journal was rolled back and removed";
+}
+
+// The runtime's file operations on a data file while another process is inside a
+// transaction on it: replacing, moving or removing the file would part it from the journal
+// the writer may still need, so each is refused (5) and nothing changes. Once the writer
+// has died, its journal (never made hot) goes with the file.
+TEST_F(ProcessesTest, FileOperationsLeaveAFileAloneWhileAWriterIsInsideItsTransaction) {
+  const std::string data = dir_ / "STANDRD.TPS", source = dir_ / "SOURCE.TPS";
+  WriteBytes(source, "new content");
+  Peer peer(dir_ / "STANDRD");
+  ASSERT_EQ(peer.Say("open 42"), "0");
+  ASSERT_EQ(peer.Say("logout 2"), "0");
+  ASSERT_EQ(peer.Say("add 1 Theirs"), "0");
+  const std::vector<std::string> during = {"SOURCE.TPS", "STANDRD.TPS", "STANDRD.TPS-journal"};
+  ASSERT_EQ(dir_.Names(), during);
+  const std::string before = FileBytes(data);
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+  } cases[] = {
+      {"copied over", [&] { RtCopyFile(source, data); }},
+      {"renamed", [&] { RtRenameFile(data, dir_ / "MOVED.TPS"); }},
+      {"removed", [&] { RtRemoveFile(data); }},
+  };
+  for (const Case& c : cases) {
+    c.act();
+    EXPECT_EQ(RtErrorCode(), kAccessDenied) << c.what;
+    EXPECT_EQ(dir_.Names(), during) << c.what;
+    EXPECT_TRUE(FileBytes(data) == before) << c.what;
+  }
+  ASSERT_EQ(peer.Say("commit"), "0") << "the writer goes on as if nothing happened";
+
+  ASSERT_EQ(peer.Say("logout 2"), "0");
+  ASSERT_EQ(peer.Say("add 2 Half"), "0");
+  peer.Kill();
+  RtCopyFile(source, data);
+  EXPECT_EQ(RtErrorCode(), 0);
+  EXPECT_EQ(FileBytes(data), "new content");
+  EXPECT_EQ(dir_.Names(), std::vector<std::string>({"SOURCE.TPS", "STANDRD.TPS"}));
+}
+
+// A writer killed inside its transaction after its changes began to reach the file leaves
+// the file torn, its journal hot beside it. Each file operation lets the engine roll the
+// journal back first (an enciphered file's too, without its owner password), so what it
+// copies or moves is whole, and no journal is left to meet another file of the name.
+TEST(KilledWriter, FileOperationsActOnTheWholeFileAndLeaveNoJournal) {
+  struct Case {
+    const char* what;
+    void (*act)(const TempDir& dir);
+    const char* whole;     // the file that holds the old content whole afterwards, if any
+    const char* replaced;  // the file that holds the new content, if any
+  } cases[] = {
+      {"copied over", [](const TempDir& d) { RtCopyFile(d / "SOURCE.TPS", d / "DATA.TPS"); }, nullptr, "DATA.TPS"},
+      {"copied from", [](const TempDir& d) { RtCopyFile(d / "DATA.TPS", d / "COPY.TPS"); }, "COPY.TPS", nullptr},
+      {"renamed", [](const TempDir& d) { RtRenameFile(d / "DATA.TPS", d / "MOVED.TPS"); }, "MOVED.TPS", nullptr},
+      {"removed", [](const TempDir& d) { RtRemoveFile(d / "DATA.TPS"); }, nullptr, nullptr},
+  };
+  for (const char* owner : {"", "xk"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (*owner ? ", enciphered" : ""));
+      TempDir dir;
+      WriteBytes(dir / "SOURCE.TPS", "new content");
+      ASSERT_TRUE(LeaveKilledWriter(dir / "DATA.TPS", owner));
+      c.act(dir);
+      EXPECT_EQ(RtErrorCode(), 0);
+      for (const std::string& name : dir.Names()) {
+        EXPECT_EQ(name.find("-journal"), std::string::npos) << name << " left";
+      }
+      if (c.whole) {
+        EXPECT_EQ(ChangedRecords(dir / c.whole, owner), 0);
+      }
+      if (c.replaced) {
+        EXPECT_EQ(FileBytes(dir / c.replaced), "new content");
+      }
+    }
+  }
 }
 
 }  // namespace

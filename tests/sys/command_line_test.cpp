@@ -1,12 +1,17 @@
-// The command line: its words, the joining of already-split arguments, and the command
-// line a child receives from RtRun through the environment.
+// The command line: its words, the joining of already-split arguments, the command line
+// a child receives from RtRun through the environment, and a word naming a directory.
 #include "runtime/sys/command_line.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "runtime/sys/directories.h"
+#include "runtime/sys/error_state.h"
+#include "tests/sys/sys_fixture.h"
 
 namespace qx {
 namespace {
@@ -150,6 +155,40 @@ TEST_F(CommandLineOfTheProcess, ALineMeantForAnotherProcessIsIgnoredAndRemoved) 
   Init({"qxshift", "/home/ann/Data"});
   EXPECT_EQ(RtCommand("1"), "/home/ann/Data");
   EXPECT_EQ(std::getenv(kRtCommandLineVariable), nullptr);
+}
+
+// A word naming an existing directory as it stands is the host's path, "\\" and all; one
+// that names nothing so is read as the program's own, its "\\" separating.
+class CommandLineDirectory : public testing::SysTest {
+ protected:
+  void TearDown() override {
+    ::unsetenv(kRtCommandLineVariable);
+    SysTest::TearDown();
+  }
+};
+
+TEST_F(CommandLineDirectory, AWordNamingADirectoryAsItStandsIsThatDirectory) {
+  Write("h\\k/x", "");
+  Write("h/k/x", "");
+  Write("Data/Sub/x", "");
+  std::filesystem::current_path(At(""));
+  struct Case {
+    std::string word, entered;
+  } cases[] = {
+      {At("h\\k"), At("h\\k")},
+      {"h\\k", At("h\\k")},
+      {"Data\\Sub", At("Data/Sub")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    std::filesystem::current_path(At(""));
+    const std::string program = "qxshift";
+    const char* argv[] = {program.c_str(), c.word.c_str()};
+    RtInitCommandLine(2, argv);
+    RtSetPath(RtCommand("1"));
+    EXPECT_EQ(RtErrorCode(), 0);
+    EXPECT_EQ(std::filesystem::current_path(), c.entered);
+  }
 }
 
 }  // namespace
