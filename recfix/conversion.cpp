@@ -150,7 +150,7 @@ class Conversion {
     if (RtErrorCode() != 0) return Fail("the work file " + workName + " cannot take a transaction: " + ErrorText());
     inTransaction_ = true;
 
-    RecordMapping mapping(old_.layout, example_.layout);
+    RecordMapping mapping(old_.layout, example_.layout, example_.keys);
     for (const std::string& n : mapping.unconvertible()) out_.notes.push_back(n + "; it is left empty");
     const unsigned char* from = data_->RecordBuffer();
     unsigned char* to = work_->RecordBuffer();
