@@ -112,19 +112,32 @@ void CheckAndConvertFile(FileDecl& file, const ConversionVariables& v) {
 void RenumberEncryptSysId() {
   OPEN(Encrypt, 0x22);
   // One transaction for the whole numbering (see the header); only one this call began
-  // is committed.
+  // is committed, and only when every record was read and written.
   LOGOUT(2, Encrypt);
   const bool framed = RtErrorCode() == kNoError;
+  bool whole = true;
   LONG counter = 0;
   SETfile(Encrypt);
   for (;;) {
     NEXT(Encrypt);
-    if (RtErrorCode() != kNoError) break;
+    if (RtErrorCode() != kNoError) {
+      whole = RtErrorCode() == kRecordNotAvailable;  // past the last record, not a failure
+      break;
+    }
     counter += 1;
     ENC().SYSID = counter;
     PUT(Encrypt);
+    if (framed && RtErrorCode() != kNoError) {
+      // A write failed (the disk is full, say): the engine may have undone the
+      // transaction already, and the PUTs after it would each stand on their own.
+      whole = false;
+      break;
+    }
   }
-  if (framed) COMMIT();
+  if (framed) {
+    if (whole) COMMIT();  // a COMMIT that fails rolls back
+    else ROLLBACK();
+  }
   CLOSE(Encrypt);
 }
 

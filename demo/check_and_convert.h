@@ -59,16 +59,20 @@ void CheckAndConvertFile(FileDecl& file, const ConversionVariables& vars);
 // Numbers ENC:SYSID 1, 2, 3 ... in record order over the calling thread's instance of
 // Encrypt, writing every other field back as it was read; OPEN 22h, SETfile, NEXT and PUT
 // until NEXT fails, CLOSE. No outcome is reported; none is tested but the end of the
-// records and whether the transaction below could be had.
+// records, whether the transaction below could be had and, inside it, each PUT.
 //
 // The loop runs inside one transaction on the file (LOGOUT waiting at most 2 seconds,
 // then COMMIT). Outside one, every PUT is its own write to disk, so a large file takes
 // many times as long (bench/renumber times both), and a crash or a kill midway leaves
 // the file numbered in part; inside it the numbering is written at once and is kept
-// whole or not at all. When the transaction cannot be had (another opener holds the
-// file's write lock past the wait, or this thread runs a transaction already), the PUTs
-// go one by one as they would without it and nothing is committed, so no other
-// transaction is touched; either way the file is left closed and usable.
+// whole or not at all: a PUT that fails, or a NEXT that fails otherwise than past the
+// last record (33), ends the loop and rolls the whole numbering back. RECFIX has
+// numbered a file it converted already (ENC:BySysID is auto-numbered), so what is rolled
+// back, or lost to a crash, is a numbering to the same numbers. When the transaction
+// cannot be had (another opener holds the file's write lock past the wait, or this
+// thread runs a transaction already), the PUTs go one by one as they would without it
+// and nothing is committed, so no other transaction is touched; either way the file is
+// left closed and usable.
 void RenumberEncryptSysId();
 
 }  // namespace qx
