@@ -8,6 +8,7 @@
 #include "demo/data_files.h"
 #include "runtime/store/file.h"
 #include "runtime/sys/directories.h"
+#include "runtime/sys/directory_lock.h"
 #include "runtime/sys/error_state.h"
 #include "runtime/sys/files.h"
 #include "runtime/sys/paths.h"
@@ -139,6 +140,18 @@ void RenumberEncryptSysId() {
     else ROLLBACK();
   }
   CLOSE(Encrypt);
+}
+
+void CheckAndConvertDataFiles(const ConversionVariables& vars) {
+  // Another converter of this directory, in this program or another, waits here until
+  // this pass is over and then finds the files current: the passes share VHtemp and the
+  // work names, which one pass's clean-up would take from under the other.
+  DirectoryLock passLock("");
+  CheckAndConvertFile(Standrd, vars);
+  CheckAndConvertFile(Encrypt, vars);
+  CheckAndConvertFile(VeryLongName, vars);
+  CheckAndConvertFile(Varname, vars);
+  if (vars.ConversionDone != 0) RtRemoveDirectory(vars.TempDirPath.view());  // a leftover inside keeps it
 }
 
 }  // namespace qx

@@ -2,11 +2,14 @@
 // a file whose stored layout no longer fits its declaration is rebuilt by RECFIX in the
 // declared layout, keeping its records.
 //
-// A pass over the four files, on the frame's EVENT:OpenWindow:
+// A pass over the four files, on the frame's EVENT:OpenWindow (CheckAndConvertDataFiles):
 //
 //   ConversionDone = 0;
 //   CheckAndConvertFile(Standrd, vars); ... Encrypt, VeryLongName, Varname;
 //   if (ConversionDone != 0) RtRemoveDirectory(TempDirPath);   // result not looked at
+//
+// A pass holds the working directory's lock (runtime/sys/directory_lock.h) from its start
+// to its end, so the passes of two converters of one directory never interleave.
 //
 // Work files of one conversion, named after the file's base name (the declared name up to
 // its first "."): the sub-directory "VHtemp" of the working directory, the example file
@@ -74,5 +77,10 @@ void CheckAndConvertFile(FileDecl& file, const ConversionVariables& vars);
 // and nothing is committed, so no other transaction is touched; either way the file is
 // left closed and usable.
 void RenumberEncryptSysId();
+
+// The pass of both frames over the four files in the current directory (see the top of
+// this header), holding the directory's lock throughout; `vars` start as a pass needs
+// them (ConversionDone 0).
+void CheckAndConvertDataFiles(const ConversionVariables& vars);
 
 }  // namespace qx
