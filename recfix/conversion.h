@@ -5,9 +5,9 @@
 // the whole run, so every other OPEN of it reports 32; it is never written. Its records
 // are written, field by field as record_mapping.h says (a new field that an auto-numbered
 // key numbers gets 1, 2, 3 ... in record order), into a new file of the example's
-// layout, built under a work name beside the data file (the bulk path: APPEND in one
-// transaction, then BUILDfile for the keys), with its journal in memory only. The new
-// file is enciphered exactly when the example file is, under the example's owner
+// layout, built under a work name beside the data file (the bulk path: APPENDrecords,
+// then BUILDfile for the keys, in one transaction), with its journal in memory only. The
+// new file is enciphered exactly when the example file is, under the example's owner
 // password: so it opens under the declaration the example was made from, as the store
 // leaves a file plain when its declaration has an owner password but no encryption (a
 // password after a plain example is not used, with a note saying so). Only when that
