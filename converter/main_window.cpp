@@ -89,11 +89,7 @@ BYTE MainWindowClass::MainWindowEvent() {
   // The pass, in the current directory chosen by the initialisation.
   const ConversionVariables vars{OwnerText,           TempDirName,       locals_.FileNameText, locals_.BaseNameText,
                                  locals_.CurrentDir, locals_.TempDirPath, ConversionDone};
-  CheckAndConvertFile(Standrd, vars);
-  CheckAndConvertFile(Encrypt, vars);
-  CheckAndConvertFile(VeryLongName, vars);
-  CheckAndConvertFile(Varname, vars);
-  if (ConversionDone != 0) RtRemoveDirectory(locals_.TempDirPath.view());  // a leftover inside keeps it
+  CheckAndConvertDataFiles(vars);
   if (locals_.StartedWithDirectory != 0) RtPost(kEventCloseWindow, 0, 0, 0);
   return level;
 }

@@ -8,6 +8,7 @@
 #include "demo/data_files.h"
 #include "runtime/store/file.h"
 #include "runtime/sys/directories.h"
+#include "runtime/sys/directory_lock.h"
 #include "runtime/sys/error_state.h"
 #include "runtime/sys/files.h"
 #include "runtime/sys/paths.h"
@@ -112,20 +113,45 @@ void CheckAndConvertFile(FileDecl& file, const ConversionVariables& v) {
 void RenumberEncryptSysId() {
   OPEN(Encrypt, 0x22);
   // One transaction for the whole numbering (see the header); only one this call began
-  // is committed.
+  // is committed, and only when every record was read and written.
   LOGOUT(2, Encrypt);
   const bool framed = RtErrorCode() == kNoError;
+  bool whole = true;
   LONG counter = 0;
   SETfile(Encrypt);
   for (;;) {
     NEXT(Encrypt);
-    if (RtErrorCode() != kNoError) break;
+    if (RtErrorCode() != kNoError) {
+      whole = RtErrorCode() == kRecordNotAvailable;  // past the last record, not a failure
+      break;
+    }
     counter += 1;
     ENC().SYSID = counter;
     PUT(Encrypt);
+    if (framed && RtErrorCode() != kNoError) {
+      // A write failed (the disk is full, say): the engine may have undone the
+      // transaction already, and the PUTs after it would each stand on their own.
+      whole = false;
+      break;
+    }
   }
-  if (framed) COMMIT();
+  if (framed) {
+    if (whole) COMMIT();  // a COMMIT that fails rolls back
+    else ROLLBACK();
+  }
   CLOSE(Encrypt);
+}
+
+void CheckAndConvertDataFiles(const ConversionVariables& vars) {
+  // Another converter of this directory, in this program or another, waits here until
+  // this pass is over and then finds the files current: the passes share VHtemp and the
+  // work names, which one pass's clean-up would take from under the other.
+  DirectoryLock passLock("");
+  CheckAndConvertFile(Standrd, vars);
+  CheckAndConvertFile(Encrypt, vars);
+  CheckAndConvertFile(VeryLongName, vars);
+  CheckAndConvertFile(Varname, vars);
+  if (vars.ConversionDone != 0) RtRemoveDirectory(vars.TempDirPath.view());  // a leftover inside keeps it
 }
 
 }  // namespace qx

@@ -2,11 +2,14 @@
 // a file whose stored layout no longer fits its declaration is rebuilt by RECFIX in the
 // declared layout, keeping its records.
 //
-// A pass over the four files, on the frame's EVENT:OpenWindow:
+// A pass over the four files, on the frame's EVENT:OpenWindow (CheckAndConvertDataFiles):
 //
 //   ConversionDone = 0;
 //   CheckAndConvertFile(Standrd, vars); ... Encrypt, VeryLongName, Varname;
 //   if (ConversionDone != 0) RtRemoveDirectory(TempDirPath);   // result not looked at
+//
+// A pass holds the working directory's lock (runtime/sys/directory_lock.h) from its start
+// to its end, so the passes of two converters of one directory never interleave.
 //
 // Work files of one conversion, named after the file's base name (the declared name up to
 // its first "."): the sub-directory "VHtemp" of the working directory, the example file
@@ -59,16 +62,25 @@ void CheckAndConvertFile(FileDecl& file, const ConversionVariables& vars);
 // Numbers ENC:SYSID 1, 2, 3 ... in record order over the calling thread's instance of
 // Encrypt, writing every other field back as it was read; OPEN 22h, SETfile, NEXT and PUT
 // until NEXT fails, CLOSE. No outcome is reported; none is tested but the end of the
-// records and whether the transaction below could be had.
+// records, whether the transaction below could be had and, inside it, each PUT.
 //
 // The loop runs inside one transaction on the file (LOGOUT waiting at most 2 seconds,
 // then COMMIT). Outside one, every PUT is its own write to disk, so a large file takes
 // many times as long (bench/renumber times both), and a crash or a kill midway leaves
 // the file numbered in part; inside it the numbering is written at once and is kept
-// whole or not at all. When the transaction cannot be had (another opener holds the
-// file's write lock past the wait, or this thread runs a transaction already), the PUTs
-// go one by one as they would without it and nothing is committed, so no other
-// transaction is touched; either way the file is left closed and usable.
+// whole or not at all: a PUT that fails, or a NEXT that fails otherwise than past the
+// last record (33), ends the loop and rolls the whole numbering back. RECFIX has
+// numbered a file it converted already (ENC:BySysID is auto-numbered), so what is rolled
+// back, or lost to a crash, is a numbering to the same numbers. When the transaction
+// cannot be had (another opener holds the file's write lock past the wait, or this
+// thread runs a transaction already), the PUTs go one by one as they would without it
+// and nothing is committed, so no other transaction is touched; either way the file is
+// left closed and usable.
 void RenumberEncryptSysId();
+
+// The pass of both frames over the four files in the current directory (see the top of
+// this header), holding the directory's lock throughout; `vars` start as a pass needs
+// them (ConversionDone 0).
+void CheckAndConvertDataFiles(const ConversionVariables& vars);
 
 }  // namespace qx

@@ -21,6 +21,14 @@ KeyDef DupOptNocase(std::string name, std::vector<std::string> components) {
   return k;
 }
 
+// A key whose last component the programs number 1, 2, 3 ... (a new record gets the
+// highest number plus 1). The mark is part of the stored layout: RECFIX numbers such a
+// field when a conversion brings it in, so a converted file never stands unnumbered.
+KeyDef AutoNumbered(KeyDef k) {
+  k.autoNumber = true;
+  return k;
+}
+
 constexpr FileAttributes kCreateThread{.create = true, .thread = true, .encrypt = false};
 constexpr FileAttributes kEncryptCreateThread{.create = true, .thread = true, .encrypt = true};
 
@@ -45,7 +53,7 @@ FileDecl Encrypt("Encrypt", "ENCRYPT", "ENC", "xk", kEncryptCreateThread,
                      .Field("ENC:SYSID", &EncryptRecord::SYSID),
                  {DupOptNocase("ENC:BYNAME", {"ENC:NAME"}), DupOptNocase("ENC:BYPHONE", {"ENC:PHONE"}),
                   DupOptNocase("ENC:BYSUBURB", {"ENC:SUBURB"}), DupOptNocase("ENC:BYID", {"ENC:CUSID"}),
-                  DupOptNocase("ENC:BYSYSID", {"ENC:SYSID"})});
+                  AutoNumbered(DupOptNocase("ENC:BYSYSID", {"ENC:SYSID"}))});
 
 FileDecl VeryLongName("VeryLongName", "VERYLONG", "VLN", "", kCreateThread,
                       LayoutOf<VeryLongNameRecord>()

@@ -5,7 +5,8 @@
 // thread attribute, so each thread that uses one works on its own instance of it, with
 // its own record buffer (reached through STD(), ENC(), VLN() and VAR()). Every key allows
 // duplicates, is optional (a record whose key components are all empty has no entry in
-// it) and compares text without regard to case; none is primary.
+// it) and compares text without regard to case; none is primary. ENC:BySysID is marked
+// auto-numbered as well: ENC:SYSID numbers the records of Encrypt.
 //
 //   file           name on disk        owner  attributes              record  keys
 //   Standrd        "STANDRD"           -      create, thread          44      2

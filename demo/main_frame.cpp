@@ -176,11 +176,7 @@ void MainFrameProcedure::PrepareFrame() {
 void MainFrameProcedure::OpeningPass() {
   const ConversionVariables vars{OwnerText, TempDirName, FileNameText, BaseNameText,
                                  CurrentDir, TempDirPath, ConversionDone};
-  CheckAndConvertFile(Standrd, vars);
-  CheckAndConvertFile(Encrypt, vars);
-  CheckAndConvertFile(VeryLongName, vars);
-  CheckAndConvertFile(Varname, vars);
-  if (ConversionDone != 0) RtRemoveDirectory(TempDirPath.view());
+  CheckAndConvertDataFiles(vars);
   if (StartedWithDirectory == 1) RtPost(kEventCloseWindow, 0, 0, 0);
   if (FrameReady == 0) {
     InitializeFrame();

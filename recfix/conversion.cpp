@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "recfix/file_names.h"
 #include "recfix/record_mapping.h"
@@ -58,6 +60,11 @@ int Sync(const std::string& path, bool directory) {
   ::close(fd);
   return rc;
 }
+
+// Records converted and handed to the new file at a time (APPENDrecords): as many as fit
+// this many bytes, at most this many records.
+constexpr size_t kBatchBytes = 256 * 1024;
+constexpr size_t kMaxRecordsPerBatch = 4096;
 
 std::string DirectoryOf(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -150,30 +157,44 @@ class Conversion {
     if (RtErrorCode() != 0) return Fail("the work file " + workName + " cannot take a transaction: " + ErrorText());
     inTransaction_ = true;
 
-    RecordMapping mapping(old_.layout, example_.layout);
+    // The records go to the new file a batch at a time (APPENDrecords), converted into
+    // the batch as they are read.
+    RecordMapping mapping(old_.layout, example_.layout, example_.keys);
     for (const std::string& n : mapping.unconvertible()) out_.notes.push_back(n + "; it is left empty");
     const unsigned char* from = data_->RecordBuffer();
-    unsigned char* to = work_->RecordBuffer();
+    const size_t length = example_.layout.length();
+    const size_t perBatch = std::clamp<size_t>(kBatchBytes / length, 1, kMaxRecordsPerBatch);
+    std::vector<unsigned char> batch(perBatch * length);
+    size_t batched = 0;
+    const auto writeBatch = [&] {
+      APPENDrecords(*work_, batch.data(), batched);
+      if (RtErrorCode() != 0)
+        return Fail("records " + std::to_string(out_.records + 1) + " to " + std::to_string(out_.records + batched) +
+                    " cannot be written: " + ErrorText());
+      out_.records += batched;
+      batched = 0;
+      return true;
+    };
     SEND(*data_, "QUICKSCAN=on");
     SETfile(*data_);
     for (;;) {
       if (Stopped()) return false;
       NEXT(*data_);
       if (RtErrorCode() == kRecordNotAvailable) break;
-      if (RtErrorCode() != 0) return Fail("record " + std::to_string(out_.records + 1) + " cannot be read: " + ErrorText());
-      mapping.Apply(from, to);
-      APPEND(*work_);
       if (RtErrorCode() != 0)
-        return Fail("record " + std::to_string(out_.records + 1) + " cannot be written: " + ErrorText());
-      ++out_.records;
+        return Fail("record " + std::to_string(out_.records + batched + 1) + " cannot be read: " + ErrorText());
+      mapping.Apply(from, batch.data() + batched * length);
+      if (++batched == perBatch && !writeBatch()) return false;
     }
+    if (batched > 0 && !writeBatch()) return false;
     for (const std::string& n : mapping.Losses()) out_.notes.push_back(n);
-    COMMIT();
-    inTransaction_ = false;
-    if (RtErrorCode() != 0) return Fail("the new records cannot be committed: " + ErrorText());
     if (Stopped()) return false;
+    // The keys are built in the same transaction: the new file reaches the disk once.
     BUILDfile(*work_);
     if (RtErrorCode() != 0) return Fail("the keys of the new file cannot be built: " + ErrorText());
+    COMMIT();
+    inTransaction_ = false;
+    if (RtErrorCode() != 0) return Fail("the new file cannot be committed: " + ErrorText());
     CLOSE(*work_);
     // The finished file must open under the example's declaration before it may replace
     // the data file.

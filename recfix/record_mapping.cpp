@@ -130,13 +130,25 @@ bool WriteText(const FieldDef& f, std::string_view text, unsigned char* p) {
   return true;
 }
 
+// Whether a key of `keys` marked auto-numbered has `field` as its last component.
+bool AutoNumbered(const std::vector<KeyDef>& keys, const FieldDef& field) {
+  for (const KeyDef& k : keys) {
+    if (k.autoNumber && !k.components.empty() && SameText(k.components.back(), field.name)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-RecordMapping::RecordMapping(const RecordLayout& from, const RecordLayout& to) : empty_(to.length()) {
+RecordMapping::RecordMapping(const RecordLayout& from, const RecordLayout& to, const std::vector<KeyDef>& toKeys)
+    : empty_(to.length()) {
   RtClearGroup(empty_.data(), to);
   for (const FieldDef& t : to.fields()) {
     const int i = MatchField(from, t);
-    if (i < 0) continue;
+    if (i < 0) {
+      if (!IsText(t.type) && AutoNumbered(toKeys, t)) steps_.push_back(Step{Op::kRecordNumber, {}, t});
+      continue;
+    }
     const FieldDef& f = from.fields()[static_cast<size_t>(i)];
     if (IsText(f.type) != IsText(t.type)) {
       unconvertible_.push_back(t.name + " (" + TypeText(t) + ") cannot take " + f.name + " (" + TypeText(f) + ")");
@@ -150,6 +162,7 @@ RecordMapping::RecordMapping(const RecordLayout& from, const RecordLayout& to) :
 }
 
 void RecordMapping::Apply(const unsigned char* from, unsigned char* to) {
+  ++applied_;
   std::memcpy(to, empty_.data(), empty_.size());
   for (Step& s : steps_) {
     const unsigned char* src = from + s.from.offset;
@@ -162,6 +175,12 @@ void RecordMapping::Apply(const unsigned char* from, unsigned char* to) {
       case Op::kNumber:
         if (!WriteNumber(s.to, ReadNumber(s.from, src), dst)) ++s.lost;
         break;
+      case Op::kRecordNumber: {
+        Number n;
+        n.whole = static_cast<int64_t>(applied_);
+        if (!WriteNumber(s.to, n, dst)) ++s.lost;
+        break;
+      }
     }
   }
 }

@@ -10,6 +10,12 @@
 // to the new width; a STRING's trailing blanks are padding, so a CSTRING takes the text
 // without them). A new field, or one whose old field is text where it is now a number or
 // the other way round, starts zero or blank; old fields without a new one are dropped.
+//
+// A new numeric field that a key of the new layout marked auto-numbered numbers (the
+// key's last component) is the exception: it is numbered 1, 2, 3 ... in the order the
+// records are converted, which is record order, so the file never stands in the new
+// layout with that key's numbers missing. The numbers run over the whole file, so they
+// are unique within any group of the key's other components too.
 #pragma once
 
 #include <cstdint>
@@ -22,12 +28,13 @@ namespace qx::recfix {
 
 class RecordMapping {
  public:
-  RecordMapping(const RecordLayout& from, const RecordLayout& to);
+  // `toKeys` are the keys of the new layout; only their auto-number marks count here.
+  RecordMapping(const RecordLayout& from, const RecordLayout& to, const std::vector<KeyDef>& toKeys);
   RecordMapping(const RecordMapping&) = delete;
   RecordMapping& operator=(const RecordMapping&) = delete;
 
   // Writes the new form of the record `from` (from.length() bytes) into `to`
-  // (to.length() bytes).
+  // (to.length() bytes). The n-th call gives the record number n.
   void Apply(const unsigned char* from, unsigned char* to);
 
   // Fields of the new layout whose old field could not be converted (text to number or
@@ -39,15 +46,16 @@ class RecordMapping {
   std::vector<std::string> Losses() const;
 
  private:
-  enum class Op { kBytes, kText, kNumber };
+  enum class Op { kBytes, kText, kNumber, kRecordNumber };
   struct Step {
     Op op;
-    FieldDef from;
+    FieldDef from;  // not used by kRecordNumber
     FieldDef to;
     uint64_t lost = 0;  // values cut (text) or held at a range end (numbers)
   };
   std::vector<unsigned char> empty_;  // the new record with every field zero or blank
   std::vector<Step> steps_;
+  uint64_t applied_ = 0;  // records converted so far
   std::vector<std::string> unconvertible_;
 };
 

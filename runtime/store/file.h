@@ -203,6 +203,15 @@ void ADD(FileDecl& file);
 // duplicate in a key without duplicates with 40).
 void APPEND(FileDecl& file);
 
+// APPEND of `count` records at once, taken from `records` (one after the other, each
+// layout().length() bytes) instead of the record buffer, which is left as it is: stored
+// in that order, the last of them the current record afterwards, as that many APPENDs
+// would leave the file (none: nothing happens). The engine takes them many to a
+// statement, which makes filling a large file markedly faster than record by record.
+// Codes as APPEND; after a failure the records before the one that failed are stored
+// (inside a transaction, ROLLBACK undoes them).
+void APPENDrecords(FileDecl& file, const unsigned char* records, size_t count);
+
 // Writes the record buffer over the current record and updates its keys.
 // 0; 37 not open; 5 no write access; 33 no current record (none read, or it was deleted);
 // 89 when WATCH was issued before the read and another opener has changed (or deleted)

@@ -152,4 +152,89 @@ void DELETE(FileDecl& file) {
   RtClearError();
 }
 
+// ---- APPENDrecords ---------------------------------------------------------------------
+
+namespace {
+
+// Records per INSERT statement of APPENDrecords: enough that the engine's cost of a
+// statement (on a table that keeps its record pointers from reuse, a look-up and a write
+// of the table's sequence each time) is spread thin; few enough that the statement's
+// parameters stay well inside the engine's limit for any number of keys.
+constexpr size_t kRecordsPerInsert = 64;
+
+// Binds `rows` records from `records` to `s`, each as its data and one image (or NULL)
+// per key, the images kept in `images` for the statement's step.
+void BindRecords(Instance& in, Stmt& s, const unsigned char* records, size_t rows,
+                 std::vector<std::optional<std::string>>* images) {
+  const size_t length = in.decl->layout().length();
+  const size_t keys = in.keys.size();
+  images->resize(rows * keys);
+  int p = 1;
+  for (size_t r = 0; r < rows; ++r) {
+    const unsigned char* record = records + r * length;
+    s.BindBlobStatic(p++, record, length);
+    for (size_t k = 0; k < keys; ++k) {
+      auto& img = (*images)[r * keys + k];
+      img = StoredKeyImage(in.decl->layout(), in.keys[k].shape, record);
+      if (img) s.BindBlobStatic(p, img->data(), img->size());
+      else s.BindNull(p);
+      ++p;
+    }
+  }
+}
+
+}  // namespace
+
+void APPENDrecords(FileDecl& file, const unsigned char* records, size_t count) {
+  Instance& in = InstanceOf(file);
+  if (!RequireWrite(in)) return;
+  if (count == 0) {
+    RtClearError();
+    return;
+  }
+  in.DropReadAhead();
+  if (!in.appending && !SuspendKeys(in)) return;
+  const size_t length = file.layout().length();
+  std::vector<std::optional<std::string>> images;
+  Stmt batch;
+  if (count >= kRecordsPerInsert) {
+    std::string row = "(1, ?";
+    for (size_t k = 0; k < in.keys.size(); ++k) row += ", ?";
+    row += ")";
+    // OR FAIL: a record that cannot be stored ends the statement with the records before
+    // it kept, so the engine needs no statement journal, which inside a transaction (whose
+    // savepoint keeps it) would grow with every statement.
+    std::string sql = "INSERT OR FAIL INTO qx_record(ver, data";
+    for (size_t k = 1; k <= in.keys.size(); ++k) sql += ", k" + std::to_string(k);
+    sql += ") VALUES " + row;
+    for (size_t r = 1; r < kRecordsPerInsert; ++r) sql += ", " + row;
+    if (!batch.Prepare(in.db, sql)) {
+      SetSqlError(kFileSystemError, in.db);
+      return;
+    }
+  }
+  in.SetWait(kDefaultWaitSeconds);
+  for (size_t done = 0; done < count;) {
+    const bool whole = count - done >= kRecordsPerInsert;
+    Stmt& s = whole ? batch : in.insert;
+    const size_t rows = whole ? kRecordsPerInsert : 1;
+    BindRecords(in, s, records + done * length, rows, &images);
+    const int rc = s.Step();
+    s.Reset();
+    if (rc != SQLITE_DONE) {
+      SetSqlError(WriteFailure(rc), in.db);
+      return;
+    }
+    done += rows;
+  }
+  // The last record stored is the current one, as after APPEND.
+  in.current = CurrentRecord{};
+  in.current.valid = true;
+  in.current.id = sqlite3_last_insert_rowid(in.db);
+  in.current.ver = 1;
+  in.current.data.assign(reinterpret_cast<const char*>(records + (count - 1) * length), length);
+  in.current.inTransaction = in.inTransaction;
+  RtClearError();
+}
+
 }  // namespace qx

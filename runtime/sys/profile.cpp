@@ -3,7 +3,6 @@
 
 #include <fcntl.h>
 #include <pwd.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,10 +11,10 @@
 #include <optional>
 #include <vector>
 
+#include "runtime/sys/directory_lock.h"
 #include "runtime/sys/os_error.h"
 #include "runtime/sys/paths.h"
 #include "runtime/sys/replacement_file.h"
-#include "runtime/sys/runtime_lock.h"
 #include "runtime/text/strings.h"
 #include "runtime/text/types.h"
 
@@ -148,31 +147,6 @@ mode_t NewFileMode() {
   }
   return 0666 & ~mask;
 }
-
-// Holds an exclusive lock on a directory while the INI file in it is rewritten, so two
-// writers never both start from the same old content.
-class DirectoryLock {
- public:
-  explicit DirectoryLock(const std::string& dir)
-      : fd_(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (fd_ < 0) return;
-    WaitOutsideRuntime outside;
-    while (::flock(fd_, LOCK_EX) != 0) {
-      if (errno != EINTR) {
-        ::close(fd_);
-        fd_ = -1;
-        return;
-      }
-    }
-  }
-  ~DirectoryLock() { if (fd_ >= 0) ::close(fd_); }
-  DirectoryLock(const DirectoryLock&) = delete;
-  DirectoryLock& operator=(const DirectoryLock&) = delete;
-  bool held() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
 
 }  // namespace
 

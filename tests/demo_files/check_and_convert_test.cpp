@@ -1,10 +1,12 @@
 // CheckAndConvertFile in-process: which files it leaves alone, how it calls RECFIX and
 // what it gives it, what it clears away, the temporary directory that cannot be entered,
-// and the numbering of ENC:SYSID.
+// and the numbering of ENC:SYSID, kept whole when its writes fail.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,6 +20,8 @@
 #include "runtime/win/threads.h"
 #include "tests/demo_files/fake_recfix.h"
 #include "tests/demo_files/fixtures.h"
+#include "tools/demodata/customers.h"
+#include "tools/demodata/data_writer.h"
 
 namespace qx {
 namespace {
@@ -47,6 +51,46 @@ std::vector<std::string> Sorted(std::vector<std::string> names) {
   std::sort(names.begin(), names.end());
   return names;
 }
+
+// A disk that fills up: while it lives, a write that would take a rollback journal past
+// `room` bytes fails with ENOSPC, as on a full file system, while the data file's own
+// pages and smaller journals still fit. It replaces the engine's write call through the
+// engine's own hook for injecting such faults. `room` 0: no fault.
+class FullDisk {
+ public:
+  explicit FullDisk(off_t room) {
+    if (room == 0) return;
+    room_ = room;
+    vfs_ = sqlite3_vfs_find(nullptr);
+    real_ = reinterpret_cast<Pwrite>(vfs_->xGetSystemCall(vfs_, "pwrite64"));
+    EXPECT_TRUE(real_) << "the engine writes through pwrite64";
+    vfs_->xSetSystemCall(vfs_, "pwrite64", reinterpret_cast<sqlite3_syscall_ptr>(&Write));
+  }
+  ~FullDisk() {
+    if (vfs_) vfs_->xSetSystemCall(vfs_, "pwrite64", nullptr);
+    room_ = 0;
+  }
+  FullDisk(const FullDisk&) = delete;
+  FullDisk& operator=(const FullDisk&) = delete;
+
+ private:
+  using Pwrite = ssize_t (*)(int, const void*, size_t, off_t);
+  static ssize_t Write(int fd, const void* buf, size_t n, off_t offset) {
+    if (offset + static_cast<off_t>(n) > room_ && IsJournal(fd)) {
+      errno = ENOSPC;
+      return -1;
+    }
+    return real_(fd, buf, n, offset);
+  }
+  static bool IsJournal(int fd) {
+    std::error_code ec;
+    const std::string path = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ec);
+    return !ec && path.size() > 8 && path.compare(path.size() - 8, 8, "-journal") == 0;
+  }
+  static inline off_t room_ = 0;
+  static inline Pwrite real_ = nullptr;
+  sqlite3_vfs* vfs_ = nullptr;
+};
 
 class CheckAndConvert : public ::testing::Test {
  protected:
@@ -285,6 +329,42 @@ TEST_F(CheckAndConvert, RenumberingGivesEncryptSysIdsInRecordOrderAndKeepsTheRes
   std::filesystem::remove(dir_ / "ENCRYPT.TPS");
   RenumberEncryptSysId();
   EXPECT_TRUE(Names(dir_.path()).empty());
+}
+
+TEST_F(CheckAndConvert, RenumberingWhoseWritesFailIsRolledBackAsAWhole) {
+  // SysIDs as a conversion that did not number them would leave them.
+  constexpr int kRecords = 5000;
+  ASSERT_EQ(demodata::WriteDataFile(Encrypt, kRecords, [](uint64_t i) { return demodata::GeneratedCustomer(i); }), 0);
+  const std::string clean = dir_ / "clean.TPS";
+  std::filesystem::copy_file(dir_ / "ENCRYPT.TPS", clean);
+  const auto size = static_cast<off_t>(std::filesystem::file_size(clean));
+  struct Case {
+    const char* what;
+    off_t room;      // for the numbering's journal; 0: no end
+    bool numbered;   // otherwise every SysID is as it was
+  } cases[] = {
+      {"room enough", 0, true},
+      {"the disk fills early", size / 16, false},
+      {"the disk fills midway", size / 3, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::copy_file(clean, dir_ / "ENCRYPT.TPS", std::filesystem::copy_options::overwrite_existing);
+    {
+      FullDisk full(c.room);
+      RenumberEncryptSysId();
+    }
+    std::vector<Customer> read;
+    ASSERT_EQ(testing::ReadFile(Encrypt, &read), 0) << "the file opens";
+    ASSERT_EQ(read.size(), static_cast<size_t>(kRecords));
+    int numbered = 0, unnumbered = 0;
+    for (size_t i = 0; i < read.size(); ++i) {
+      numbered += read[i].sysid == static_cast<LONG>(i) + 1;
+      unnumbered += read[i].sysid == 0;
+    }
+    EXPECT_EQ(numbered, c.numbered ? kRecords : 0);
+    EXPECT_EQ(unnumbered, c.numbered ? 0 : kRecords);
+  }
 }
 
 TEST_F(CheckAndConvert, RenumberingThatCannotHaveItsTransactionStillNumbersAndCommitsNothing) {

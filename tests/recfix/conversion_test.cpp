@@ -90,6 +90,7 @@ struct DemoCase {
   const char* dataWord;      // the caller's first word
   const char* example;
   const char* owner;
+  const char* numbered = nullptr;  // a new field an auto-numbered key numbers: 1, 2, 3 ...
 };
 
 class DemoFileTest : public ::testing::TestWithParam<DemoCase> {};
@@ -124,7 +125,12 @@ TEST_P(DemoFileTest, ConvertsToTodaysDeclarationKeepingEveryRecord) {
   const std::vector<std::string> records = ReadRecords(*today, [&] { NEXT(*today); });
   ASSERT_EQ(records.size(), customers.size());
   for (size_t i = 0; i < records.size(); ++i) {
-    const std::string want = Expected(today->layout(), customers[i]);
+    std::string want = Expected(today->layout(), customers[i]);
+    if (c.numbered) {
+      const LONG number = static_cast<LONG>(i + 1);
+      std::memcpy(want.data() + today->layout().fields()[static_cast<size_t>(today->layout().FindField(c.numbered))].offset,
+                  &number, sizeof number);
+    }
     EXPECT_EQ(records[i], want) << "record " << i + 1 << ": " << Differences(today->layout(), records[i], want);
   }
 
@@ -158,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DemoCase{"Standrd", OldFile::kStandrd, Today::kStandrd, "Standrd.TPS", "STANDRD", "STANDRD.tps?", "STANDRD.tpe", ""},
         DemoCase{"Encrypt", OldFile::kEncrypt, Today::kEncrypt, "Encrypt.TPS", "ENCRYPT", "ENCRYPT.tps?xk", "ENCRYPT.tpe",
-                 "xk"},
+                 "xk", "ENC:SYSID"},
         DemoCase{"VeryLong", OldFile::kVeryLong, Today::kVeryLongName, "VeryLong.TPS", "VERYLONG", "VERYLONG.tps?",
                  "VERYLONG.tpe", ""},
         DemoCase{"Varname", OldFile::kVar, Today::kVarname, "variable.tps", "variable.tps", "variable.tps?",
@@ -187,13 +193,14 @@ TEST(EncryptConversion, StaysEncipheredUnderItsOwnerPassword) {
   OPEN(wrongOwner, 0x22);
   EXPECT_EQ(RtErrorCode(), kAccessDenied);
 
-  // The SysID field is new: zero in every record, left for the caller to number.
+  // The SysID field is new and auto-numbered: it counts the records in record order, as
+  // the caller's numbering afterwards does, so the file is never unnumbered.
   auto today = MakeTodayDecl(Today::kEncrypt, dir / "ENCRYPT");
   OPEN(*today, 0x22);
   ASSERT_EQ(RtErrorCode(), 0);
   SETfile(*today);
   size_t n = 0;
-  for (NEXT(*today); RtErrorCode() == 0; NEXT(*today), ++n) EXPECT_EQ(today->Record<EncryptRecord>().SYSID, 0);
+  for (NEXT(*today); RtErrorCode() == 0; NEXT(*today)) EXPECT_EQ(today->Record<EncryptRecord>().SYSID, ++n);
   EXPECT_EQ(n, customers.size());
 }
 

@@ -158,5 +158,86 @@ TEST(FieldMapping, CarriesValuesByNameAcrossTypesAndWidths) {
   EXPECT_EQ(RtErrorCode(), kRecordNotAvailable);
 }
 
+// A key marked auto-numbered numbers its last component. When that field is new, RECFIX
+// numbers it 1, 2, 3 ... in record order (gaps left by deletions not counted), as the
+// programs' own numbering after a conversion does; a field the old file has keeps its
+// values, and new fields that no auto-numbered key numbers start zero or blank.
+TEST(FieldMapping, ANewFieldAnAutoNumberedKeyNumbersCountsTheRecordsInRecordOrder) {
+  TempDir dir;
+  RecordLayout before;
+  before.AddField("OLD:NUM", FieldType::kLong);
+  before.AddField("OLD:KEPT", FieldType::kLong);
+  auto old = Decl(dir / "DATA", before, {DupKey("OLD:BYNUM", "OLD:NUM")});
+  CREATE(*old);
+  OPEN(*old, 0x22);
+  ASSERT_EQ(RtErrorCode(), 0);
+  constexpr int kAdded = 400;  // 267 kept: more than a BYTE holds
+  LOGOUT(1, *old);
+  ASSERT_EQ(RtErrorCode(), 0);
+  for (int i = 1; i <= kAdded; ++i) {
+    Put<LONG>(*old, "OLD:NUM", i);
+    Put<LONG>(*old, "OLD:KEPT", 1000 - i);
+    ADD(*old);
+    ASSERT_EQ(RtErrorCode(), 0);
+  }
+  // Every third record deleted: record order keeps the others with gaps between them.
+  std::vector<LONG> kept;
+  SETfile(*old);
+  for (NEXT(*old); RtErrorCode() == 0; NEXT(*old)) {
+    if (Get<LONG>(*old, "OLD:NUM") % 3 == 0) DELETE(*old);
+    else kept.push_back(Get<LONG>(*old, "OLD:NUM"));
+  }
+  COMMIT();
+  ASSERT_EQ(RtErrorCode(), 0);
+  CLOSE(*old);
+
+  RecordLayout after;
+  after.AddField("NEW:NUM", FieldType::kLong);
+  after.AddField("NEW:KEPT", FieldType::kLong);
+  after.AddField("NEW:SERIAL", FieldType::kLong);   // alone in an auto-numbered key
+  after.AddField("NEW:GROUP", FieldType::kString, 4);
+  after.AddField("NEW:LINE", FieldType::kShort);     // last of an auto-numbered key
+  after.AddField("NEW:SMALL", FieldType::kByte);     // auto-numbered, too narrow
+  after.AddField("NEW:PLAIN", FieldType::kLong);     // in a key that is not
+  after.AddField("NEW:LABEL", FieldType::kString, 4);  // text: nothing to number
+  auto autoKey = [](const char* name, std::vector<std::string> components) {
+    KeyDef k = DupKey(name, components.front().c_str());
+    k.components = std::move(components);
+    k.autoNumber = true;
+    return k;
+  };
+  const std::vector<KeyDef> keys = {
+      autoKey("NEW:BYSERIAL", {"NEW:SERIAL"}), autoKey("NEW:BYGROUPLINE", {"NEW:GROUP", "NEW:LINE"}),
+      autoKey("NEW:BYSMALL", {"NEW:SMALL"}),   autoKey("NEW:BYKEPT", {"NEW:KEPT"}),
+      autoKey("NEW:BYLABEL", {"NEW:LABEL"}),   DupKey("NEW:BYPLAIN", "NEW:PLAIN")};
+  auto example = Decl(dir / "DATA.tpe", after, keys);
+  CREATE(*example);
+  ASSERT_EQ(RtErrorCode(), 0);
+
+  const RunResult run = RunRecfix(dir.path(), {"DATA?", "/K", "/E:DATA.tpe?", "/A"});
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  EXPECT_NE(run.stderrText.find("NEW:SMALL: 12 values held at the ends of BYTE"), std::string::npos) << run.stderrText;
+
+  auto today = Decl(dir / "DATA", after, keys);
+  OPEN(*today, 0x22);
+  ASSERT_EQ(RtErrorCode(), 0) << RtPushFileErrorText();
+  SETfile(*today);
+  for (size_t i = 0; i < kept.size(); ++i) {
+    NEXT(*today);
+    ASSERT_EQ(RtErrorCode(), 0);
+    const LONG n = static_cast<LONG>(i + 1);
+    SCOPED_TRACE("record " + std::to_string(n));
+    EXPECT_EQ(Get<LONG>(*today, "NEW:NUM"), kept[i]);
+    EXPECT_EQ(Get<LONG>(*today, "NEW:KEPT"), 1000 - kept[i]);
+    EXPECT_EQ(Get<LONG>(*today, "NEW:SERIAL"), n);
+    EXPECT_EQ(Get<SHORT>(*today, "NEW:LINE"), n);
+    EXPECT_EQ(Get<BYTE>(*today, "NEW:SMALL"), std::min<LONG>(n, 255));
+    EXPECT_EQ(Get<LONG>(*today, "NEW:PLAIN"), 0);
+    EXPECT_EQ(GetBytes(*today, "NEW:LABEL"), "    ");
+  }
+  NEXT(*today);
+  EXPECT_EQ(RtErrorCode(), kRecordNotAvailable);
+}
+
 }  // namespace
 }  // namespace qx::recfix_test

@@ -2,6 +2,7 @@
 // with LOCK, between instances of one process (another thread is another opener).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
@@ -193,6 +194,54 @@ TEST_F(TransactionTest, AppendSuspendsKeysUntilBuildfile) {
   const auto ids = ReadAll(*f_, [&] { NEXT(*f_); });
   ASSERT_EQ(ids.size(), 50u);
   EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
+}
+
+// APPENDrecords takes many records to a statement; whatever their count against that,
+// each lands once, in the order given, the last is the current record, and the keys wait
+// for BUILDfile as after APPEND.
+TEST_F(TransactionTest, AppendRecordsStoresThemInOrderAsThatManyAppendsWould) {
+  for (size_t count : {0, 1, 63, 64, 65, 200}) {
+    SCOPED_TRACE(count);
+    CLOSE(*f_);
+    CREATE(*f_);
+    OPEN(*f_, 0x42);
+    ASSERT_EQ(RtErrorCode(), 0);
+    std::vector<StandrdRecord> records(count);
+    std::vector<LONG> expected;
+    for (size_t i = 0; i < count; ++i) {
+      records[i].CUSID = 1000 - static_cast<LONG>(i);
+      records[i].NAME = "N" + std::to_string(i);
+      records[i].SUBURB = "";
+      expected.push_back(records[i].CUSID);
+    }
+    rec().CUSID = -1;
+    LOGOUT(2, *f_);
+    APPENDrecords(*f_, reinterpret_cast<const unsigned char*>(records.data()), count);
+    ASSERT_EQ(RtErrorCode(), 0) << RtPushFileErrorText();
+    EXPECT_EQ(rec().CUSID, -1) << "the record buffer is not used";
+    const std::string current = count > 0 ? POSITIONfile(*f_) : "";
+    COMMIT();
+    ASSERT_EQ(RtErrorCode(), 0);
+
+    EXPECT_EQ(AllIds(), expected);
+    if (count > 0) {
+      SETfile(*f_);
+      for (size_t i = 0; i < count; ++i) NEXT(*f_);
+      EXPECT_EQ(POSITIONfile(*f_), current) << "the last record stored was the current one";
+      EXPECT_EQ(rec().NAME.clipped(), "N" + std::to_string(count - 1));
+    }
+    CLOSE(*f_);
+    OPEN(*f_, 0x42);
+    EXPECT_EQ(RtErrorCode(), count > 0 ? kKeyFileMustBeRebuilt : kNoError);
+    CLOSE(*f_);
+    BUILDfile(*f_);
+    OPEN(*f_, 0x42);
+    ASSERT_EQ(RtErrorCode(), 0);
+    SETkey(f_->key(1));
+    std::vector<LONG> byId = ReadAll(*f_, [&] { NEXT(*f_); });
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(byId, expected);
+  }
 }
 
 // A file whose keys must be rebuilt opens for reading its records as it is: record order
