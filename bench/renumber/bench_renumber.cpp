@@ -43,6 +43,7 @@ namespace {
 
 using namespace qx;
 using bench::Clock;
+using bench::Run;
 using bench::Seconds;
 
 void Die(const std::string& what) {
@@ -138,28 +139,25 @@ bool DirectNumbering(const std::string& path) {
 
 constexpr int kRounds = 2;
 
-struct Run {
-  double seconds = 0;
-  long peakKb = 0;
-  bool ok = false;
-};
-
 // Runs `work` in a forked child in `dir`, timed around the work alone.
 Run Measured(const std::string& dir, bool (*work)(const std::string& dir), const char* what) {
-  Run r;
-  const bool ran = bench::RunInChild<Run>(
+  struct Outcome {
+    Run run;
+    bool ok;
+  } r{};
+  const bool ran = bench::RunInChild<Outcome>(
       [&] {
-        Run c;
+        Outcome c{};
         if (::chdir(dir.c_str()) != 0) return c;
         const auto t0 = Clock::now();
         c.ok = work(dir);
-        c.seconds = Seconds(t0, Clock::now());
-        c.peakKb = bench::PeakKb();
+        c.run.seconds = Seconds(t0, Clock::now());
+        c.run.peakKb = bench::PeakKb();
         return c;
       },
       &r);
   if (!ran || !r.ok) Die(std::string(what) + " failed");
-  return r;
+  return r.run;
 }
 
 bool RunDirect(const std::string& dir) { return DirectNumbering(dir + "/ENCRYPT.TPS"); }
@@ -204,42 +202,27 @@ void Verify(const std::string& dir, uint64_t records, const char* what) {
 struct SizeResult {
   uint64_t records = 0;
   double fileMiB = 0;
-  Run direct{1e30, 0, true}, routine{1e30, 0, true};
+  Run direct, routine;
 };
-
-// Keeps the faster time and the higher peak.
-void Keep(Run* best, const Run& r) {
-  best->seconds = std::min(best->seconds, r.seconds);
-  best->peakKb = std::max(best->peakKb, r.peakKb);
-}
 
 SizeResult Measure(const std::string& work, uint64_t records) {
   SizeResult r;
   r.records = records;
-  const std::string dir = work + "/n" + std::to_string(records);
-  std::filesystem::create_directories(dir);
+  const std::string dir = bench::WriteMasterFile(work, records, [&](const std::string& path) {
+    auto file = DeclarationNamed(Encrypt, path);
+    return demodata::WriteDataFile(*file, records, demodata::GeneratedCustomer) == 0;
+  });
   const std::string master = dir + "/master.TPS";
-  double writeSeconds = 0;
-  const bool written = bench::RunInChild<double>(
-      [&] {
-        auto file = DeclarationNamed(Encrypt, master);
-        const auto t0 = Clock::now();
-        if (demodata::WriteDataFile(*file, records, demodata::GeneratedCustomer) != 0) return -1.0;
-        return Seconds(t0, Clock::now());
-      },
-      &writeSeconds);
-  if (!written || writeSeconds < 0) Die("cannot write " + master);
-  std::printf("  %llu records written in %.1f s\n", static_cast<unsigned long long>(records), writeSeconds);
   r.fileMiB = static_cast<double>(std::filesystem::file_size(master)) / (1 << 20);
 
   const std::string data = dir + "/ENCRYPT.TPS";
   for (int round = 0; round < kRounds; ++round) {
     SyncedCopy(master, data);
-    Keep(&r.direct, Measured(dir, RunDirect, "the direct numbering"));
+    r.direct.KeepBest(Measured(dir, RunDirect, "the direct numbering"));
     Verify(dir, records, "direct");
 
     SyncedCopy(master, data);
-    Keep(&r.routine, Measured(dir, RunRoutine, "RenumberEncryptSysId"));
+    r.routine.KeepBest(Measured(dir, RunRoutine, "RenumberEncryptSysId"));
     Verify(dir, records, "RenumberEncryptSysId");
   }
   std::filesystem::remove_all(dir);
