@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 namespace qx::bench {
@@ -42,6 +43,25 @@ std::string MakeWorkDirectory(const std::string& base, const std::string& name) 
     std::exit(1);
   }
   return buf.data();
+}
+
+std::string WriteMasterFile(const std::string& work, uint64_t records,
+                            const std::function<bool(const std::string& path)>& write) {
+  const std::string dir = work + "/n" + std::to_string(records);
+  std::filesystem::create_directories(dir);
+  double seconds = 0;
+  const bool ran = RunInChild<double>(
+      [&] {
+        const auto t0 = Clock::now();
+        return write(dir + "/master.TPS") ? Seconds(t0, Clock::now()) : -1.0;
+      },
+      &seconds);
+  if (!ran || seconds < 0) {
+    std::fprintf(stderr, "benchmark: cannot write %s/master.TPS\n", dir.c_str());
+    std::exit(1);
+  }
+  std::printf("  %llu records written in %.1f s\n", static_cast<unsigned long long>(records), seconds);
+  return dir;
 }
 
 }  // namespace qx::bench

@@ -1,6 +1,7 @@
-// What the benchmarks share: the clock and its figures, the peak memory of a process, the
-// options of a command line, a work directory of the run's own, and a measurement run in
-// a child process of its own (so that its peak memory is its own).
+// What the benchmarks share: the clock and its figures, the peak memory of a process and
+// the best of several runs, the options of a command line, a work directory of the run's
+// own, and a measurement run in a child process of its own (so that its peak memory is
+// its own).
 #pragma once
 
 #include <sys/wait.h>
@@ -24,6 +25,17 @@ double Microseconds(Clock::time_point from, Clock::time_point to);
 // The peak memory of this process so far (getrusage), KiB.
 long PeakKb();
 
+// A measured run: its time and its peak memory; the best of several keeps the shortest
+// time and the highest peak.
+struct Run {
+  double seconds = 1e30;
+  long peakKb = 0;
+  void KeepBest(const Run& r) {
+    if (r.seconds < seconds) seconds = r.seconds;
+    if (r.peakKb > peakKb) peakKb = r.peakKb;
+  }
+};
+
 // The value after `flag` ("--records 1000") on the command line, or `fallback`.
 std::string Flag(int argc, char** argv, const std::string& flag, const std::string& fallback);
 uint64_t NumberFlag(int argc, char** argv, const std::string& flag, uint64_t fallback);
@@ -31,6 +43,13 @@ uint64_t NumberFlag(int argc, char** argv, const std::string& flag, uint64_t fal
 // Makes a new directory "qx_bench_NAME_XXXXXX" in `base` and returns its path; ends the
 // run with a message when it cannot.
 std::string MakeWorkDirectory(const std::string& base, const std::string& name);
+
+// Makes the directory `work`/n`records` and in it, in a forked child (so this process
+// stays small), the file master.TPS of that many records: `write` makes it at the path
+// given and returns false when it cannot. Prints how long that took; ends the run when it
+// fails. Returns the directory.
+std::string WriteMasterFile(const std::string& work, uint64_t records,
+                            const std::function<bool(const std::string& path)>& write);
 
 // Runs `measure` in a child process and gives back what it returned (a plain struct),
 // through a pipe. False when the child failed or gave nothing back.

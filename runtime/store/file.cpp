@@ -170,14 +170,15 @@ bool PrepareStatements(Instance& in) {
     cols += ", k" + std::to_string(i);
     params += ", ?" + std::to_string(i + 1);
   }
-  bool ok = in.insert.Prepare(in.db, "INSERT INTO qx_record(ver, data" + cols + ") VALUES(1, ?1" + params + ")");
+  // OR FAIL: a write of one row makes no change before its constraints are checked, so it
+  // needs no statement journal; inside a transaction (with its savepoint open) the engine
+  // would otherwise keep every page each write touches in that journal, in memory, until
+  // the transaction ends. (PUT's other updates: writes.cpp.)
+  bool ok = in.insert.Prepare(in.db, "INSERT OR FAIL INTO qx_record(ver, data" + cols + ") VALUES(1, ?1" + params + ")");
   std::string sets;
   for (size_t i = 1; i <= nKeys; ++i) sets += ", k" + std::to_string(i) + " = ?" + std::to_string(i + 1);
   const std::string idParam = "?" + std::to_string(nKeys + 2);
-  const std::string verParam = "?" + std::to_string(nKeys + 3);
-  ok = ok && in.update.Prepare(in.db, "UPDATE qx_record SET ver = ver + 1, data = ?1" + sets + " WHERE id = " + idParam);
-  ok = ok && in.updateWatched.Prepare(in.db, "UPDATE qx_record SET ver = ver + 1, data = ?1" + sets + " WHERE id = " +
-                                                 idParam + " AND ver = " + verParam);
+  ok = ok && in.update.Prepare(in.db, "UPDATE OR FAIL qx_record SET ver = ver + 1, data = ?1" + sets + " WHERE id = " + idParam);
   ok = ok && in.remove.Prepare(in.db, "DELETE FROM qx_record WHERE id = ?1");
   ok = ok && in.byId.Prepare(in.db, "SELECT id, ver, data FROM qx_record WHERE id = ?1");
   ok = ok && in.versionOf.Prepare(in.db, "SELECT ver FROM qx_record WHERE id = ?1");
@@ -457,6 +458,7 @@ void BUILDfile(FileDecl& file) {
     }
   } else {
     if (!RequireWrite(in)) return;
+    in.DropReadAhead();  // the images of rows read ahead may be rebuilt
     StoredLayout stored;
     if (LoadSchema(db, &stored, &state) != LoadResult::kOk) {
       SetSqlError(kFileSystemError, db);

@@ -292,7 +292,9 @@ std::string NAME(FileDecl& file);
 
 // Begins a transaction over the file on the calling thread, waiting at most `seconds` for
 // the file's write lock (the runtime lock is released while it waits). The file's writes
-// then stand or fall together until COMMIT or ROLLBACK.
+// then stand or fall together until COMMIT or ROLLBACK. A write that fails so that the
+// engine undoes the whole transaction (its journal cannot be written) reports 90, and so
+// does every write after it until COMMIT (90) or ROLLBACK (0) ends the transaction.
 // 0; 56 when this thread has a transaction active; 48 when the file cannot take part:
 // not open, no write access, or the lock not had in time (the driver detail says which).
 void LOGOUT(LONG seconds, FileDecl& file);

@@ -142,9 +142,10 @@ void CloseInstance(Instance& in) {
       k.bwdLt.Finalize();
     }
     in.keys.clear();
-    for (Stmt* s : {&in.insert, &in.update, &in.updateWatched, &in.remove, &in.byId, &in.versionOf, &in.fwdRec,
-                    &in.bwdRec, &in.beginRead, &in.endRead})
+    for (Stmt* s : {&in.insert, &in.update, &in.remove, &in.byId, &in.versionOf, &in.fwdRec, &in.bwdRec,
+                    &in.beginRead, &in.endRead})
       s->Finalize();
+    in.updateChanged.clear();
     sqlite3_close_v2(in.db);
     in.db = nullptr;
   }
@@ -206,10 +207,19 @@ bool RequireOpen(Instance& in) {
 
 bool RequireWrite(Instance& in) {
   if (!RequireOpen(in)) return false;
-  if (in.mode.write) return true;
-  SetStoreError(kAccessDenied, "the file was opened without write access");
-  return false;
+  if (!in.mode.write) {
+    SetStoreError(kAccessDenied, "the file was opened without write access");
+    return false;
+  }
+  if (in.inTransaction && sqlite3_get_autocommit(in.db)) {
+    in.DropReadAhead();
+    SetStoreError(kFileSystemError, "the transaction was rolled back after a failure of the engine");
+    return false;
+  }
+  return true;
 }
+
+bool ReadsAlone(const Instance& in) { return in.inTransaction && !sqlite3_get_autocommit(in.db); }
 
 std::string CurrentImage(Instance& in, int k) {
   const KeyRuntime& key = in.keys[static_cast<size_t>(k - 1)];

@@ -11,7 +11,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "runtime/store/file.h"
@@ -98,7 +100,12 @@ struct Instance {
   bool appending = false;
 
   std::vector<KeyRuntime> keys;
-  Stmt insert, update, updateWatched, remove, byId, versionOf, fwdRec, bwdRec, beginRead, endRead;
+  Stmt insert, update, remove, byId, versionOf, fwdRec, bwdRec, beginRead, endRead;
+  // PUT's updates of the record's stored version, each writing the key images of one set
+  // of keys (the text of '0' and '1' per key that names it): made on first use.
+  std::unordered_map<std::string, Stmt> updateChanged;
+  // The key images PUT computes, kept for their storage.
+  std::vector<std::optional<std::string>> newImages, oldImages;
 
   Clock::time_point waitUntil;
 
@@ -141,8 +148,14 @@ Instance*& ThreadTransaction();
 
 // Common checks of the record operations: the instance is open (else 37).
 bool RequireOpen(Instance& in);
-// The instance may write (else 5).
+// The instance may write (else 5), and its transaction, when it has one, still stands
+// (else 90: the engine rolled it back after a failure, and a write now would stand on its
+// own; only ROLLBACK or COMMIT, which report it, end such a transaction).
 bool RequireWrite(Instance& in);
+
+// True while the instance's transaction holds the file's write lock: no other opener can
+// change the file, so what it reads stays as read until this instance writes.
+bool ReadsAlone(const Instance& in);
 
 // The stored key image of the current record for key k (1-based).
 std::string CurrentImage(Instance& in, int k);

@@ -3,7 +3,10 @@
 // Every read is one or two indexed look-ups from the cursor's anchor (image, record
 // pointer), so it costs O(log n) wherever the cursor stands; statements are reset after
 // each use, so no read transaction outlives the operation. With QUICKSCAN on, a look-up
-// reads a batch of rows ahead, which the following reads in the same direction take.
+// reads a batch of rows ahead, which the following reads in the same direction take; so
+// does it inside the instance's transaction, where no other opener can change the file
+// and this instance's own writes keep the rows read ahead only where they still follow
+// (writes.cpp), so the reads give what one look-up per read would.
 #include <climits>
 
 #include "runtime/store/instance.h"
@@ -163,7 +166,7 @@ void Step(Instance& in, Dir dir) {
     return;
   }
   size_t want = 1;
-  if (in.quickScan) {
+  if (in.quickScan || ReadsAlone(in)) {
     in.readAheadBatch = in.readAheadBatch == 0 ? kFirstBatch : std::min(kMaxBatch, in.readAheadBatch * 2);
     want = in.readAheadBatch;
   }

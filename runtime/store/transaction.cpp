@@ -56,6 +56,8 @@ void COMMIT() {
   const int rc = Exec(in->db, "COMMIT");
   in->inTransaction = false;
   ThreadTransaction() = nullptr;
+  // Rows read ahead under the transaction's lock may change once it is released.
+  in->DropReadAhead();
   if (rc != SQLITE_OK) {
     SetSqlError(kFileSystemError, in->db);
     if (!sqlite3_get_autocommit(in->db)) Exec(in->db, "ROLLBACK");

@@ -1,5 +1,8 @@
-// Writing: ADD, APPEND, PUT and DELETE. Each is one SQL statement, atomic and durable on
-// its own outside a transaction; inside one it stands or falls with the transaction.
+// Writing: ADD, APPEND, PUT and DELETE. Each writes one row of the record table (PUT,
+// when another opener changed the record unwatched, in a second statement after a first
+// that changed nothing), atomic and durable on its own outside a transaction; inside one
+// it stands or falls with the transaction. PUT writes the index entries only of the keys
+// whose images it changes.
 #include <cstring>
 
 #include "runtime/store/instance.h"
@@ -21,13 +24,19 @@ LONG WriteFailure(int rc) {
   }
 }
 
-// Binds the record buffer as ?1 and each key's image (or NULL) as ?2 ... ?n+1.
-void BindRecord(Instance& in, Stmt& s, std::vector<std::optional<std::string>>* images) {
+// The stored image of each key for the record buffer (nullopt: not in that optional key).
+void BufferImages(Instance& in, std::vector<std::optional<std::string>>* images) {
+  images->resize(in.keys.size());
+  for (size_t i = 0; i < in.keys.size(); ++i)
+    (*images)[i] = StoredKeyImage(in.decl->layout(), in.keys[i].shape, in.buffer.data());
+}
+
+// Binds the record buffer as ?1 and each key's image (or NULL) as ?2 ... ?n+1; the
+// images must outlive the statement's step.
+void BindRecord(Instance& in, Stmt& s, const std::vector<std::optional<std::string>>& images) {
   s.BindBlobStatic(1, in.buffer.data(), in.buffer.size());
-  images->clear();
-  for (const KeyRuntime& k : in.keys) images->push_back(StoredKeyImage(in.decl->layout(), k.shape, in.buffer.data()));
-  for (size_t i = 0; i < images->size(); ++i) {
-    const auto& img = (*images)[i];
+  for (size_t i = 0; i < images.size(); ++i) {
+    const auto& img = images[i];
     if (img) s.BindBlobStatic(static_cast<int>(i + 2), img->data(), img->size());
     else s.BindNull(static_cast<int>(i + 2));
   }
@@ -42,8 +51,8 @@ void NoteWritten(Instance& in, int64_t id, int64_t ver) {
 }
 
 void Insert(Instance& in) {
-  std::vector<std::optional<std::string>> images;
-  BindRecord(in, in.insert, &images);
+  BufferImages(in, &in.newImages);
+  BindRecord(in, in.insert, in.newImages);
   in.SetWait(kDefaultWaitSeconds);
   const int rc = in.insert.Step();
   in.insert.Reset();
@@ -76,6 +85,46 @@ bool SuspendKeys(Instance& in) {
   return true;
 }
 
+// For each key, '1' when the record buffer's image differs from the current record's as
+// noted, else '0'.
+void ChangedKeys(Instance& in, std::string* changed) {
+  const RecordLayout& layout = in.decl->layout();
+  const auto* noted = reinterpret_cast<const unsigned char*>(in.current.data.data());
+  BufferImages(in, &in.newImages);
+  in.oldImages.resize(in.keys.size());
+  changed->assign(in.keys.size(), '0');
+  for (size_t i = 0; i < in.keys.size(); ++i) {
+    in.oldImages[i] = StoredKeyImage(layout, in.keys[i].shape, noted);
+    if (in.oldImages[i] != in.newImages[i]) (*changed)[i] = '1';
+  }
+}
+
+// The update of the record's data and of the images of the `changed` keys, where the
+// record still has the noted version (parameters as BindRecord's, then the record pointer
+// and the version); made on first use. Null with 90 set when the engine cannot make it.
+Stmt* UpdateOf(Instance& in, const std::string& changed) {
+  Stmt& s = in.updateChanged[changed];
+  if (s.ready()) return &s;
+  const size_t n = in.keys.size();
+  std::string sql = "UPDATE OR FAIL qx_record SET ver = ver + 1, data = ?1";
+  for (size_t i = 0; i < n; ++i) {
+    if (changed[i] == '1') sql += ", k" + std::to_string(i + 1) + " = ?" + std::to_string(i + 2);
+  }
+  sql += " WHERE id = ?" + std::to_string(n + 2) + " AND ver = ?" + std::to_string(n + 3);
+  if (s.Prepare(in.db, sql)) return &s;
+  SetSqlError(kFileSystemError, in.db);
+  in.updateChanged.erase(changed);
+  return nullptr;
+}
+
+// After a PUT of the current record (the record read last: every other read drops the
+// rows read ahead), those rows still follow the place NEXT and PREVIOUS go on from when
+// the record kept its place in the current order: record order, or a key whose image the
+// PUT left as it was. Otherwise the next read looks again from that place.
+void KeepReadAheadAfterPut(Instance& in, const std::string& changed) {
+  if (in.cursor.key != 0 && changed[static_cast<size_t>(in.cursor.key - 1)] == '1') in.DropReadAhead();
+}
+
 }  // namespace
 
 void ADD(FileDecl& file) {
@@ -100,22 +149,40 @@ void PUT(FileDecl& file) {
     SetStoreError(kRecordNotAvailable, "there is no current record");
     return;
   }
-  in.DropReadAhead();
+  // The version noted with the current record is never above the stored one, and equals
+  // it only while the stored record is the one noted (read, or written here): then the
+  // images of the keys the buffer leaves as they were are the stored ones, and their
+  // index entries stay untouched.
+  std::string changed;
+  ChangedKeys(in, &changed);
+  Stmt* s = UpdateOf(in, changed);
+  if (!s) return;
   const bool watched = in.current.watched;
-  Stmt& s = watched ? in.updateWatched : in.update;
-  std::vector<std::optional<std::string>> images;
-  BindRecord(in, s, &images);
+  BindRecord(in, *s, in.newImages);
   const int idParam = static_cast<int>(in.keys.size() + 2);
-  s.Bind(idParam, in.current.id);
-  if (watched) s.Bind(idParam + 1, in.current.ver);
+  s->Bind(idParam, in.current.id);
+  s->Bind(idParam + 1, in.current.ver);
   in.SetWait(kDefaultWaitSeconds);
-  const int rc = s.Step();
-  s.Reset();
+  int rc = s->Step();
+  s->Reset();
+  bool written = rc == SQLITE_DONE && sqlite3_changes(in.db) > 0;
+  if (rc == SQLITE_DONE && !written && !watched) {
+    // Another opener changed the record since it was read, and nothing was watching for
+    // that: the buffer is written over it whole, every key's entry with it. The version
+    // noted below then stays under the stored one, so the next PUT writes every key too.
+    changed.assign(in.keys.size(), '1');
+    BindRecord(in, in.update, in.newImages);
+    in.update.Bind(idParam, in.current.id);
+    rc = in.update.Step();
+    in.update.Reset();
+    written = rc == SQLITE_DONE && sqlite3_changes(in.db) > 0;
+  }
   if (rc != SQLITE_DONE) {
+    in.DropReadAhead();
     SetSqlError(WriteFailure(rc), in.db);
     return;
   }
-  if (sqlite3_changes(in.db) == 0) {
+  if (!written) {
     if (watched) {
       SetStoreError(kRecordChanged, "another opener changed or removed the record since it was read");
     } else {
@@ -123,6 +190,7 @@ void PUT(FileDecl& file) {
     }
     return;
   }
+  KeepReadAheadAfterPut(in, changed);
   NoteWritten(in, in.current.id, in.current.ver + 1);
   RtClearError();
 }

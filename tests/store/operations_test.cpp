@@ -255,6 +255,28 @@ TEST_F(OperationsTest, UniqueKeyRefusesADuplicate) {
   EXPECT_EQ(AddStandrd(*unique, 1, "A"), 0);
   EXPECT_EQ(AddStandrd(*unique, 1, "B"), kCreatesDuplicateKey);
   EXPECT_EQ(RecordOrderIds(*unique).size(), 1u) << "nothing half-added";
+
+  // A PUT that would duplicate the value, changing the other key as well, writes nothing,
+  // inside a transaction as outside.
+  ASSERT_EQ(AddStandrd(*unique, 2, "B"), 0);
+  for (bool inTransaction : {false, true}) {
+    SCOPED_TRACE(inTransaction ? "in a transaction" : "on its own");
+    if (inTransaction) LOGOUT(2, *unique);
+    auto& r = unique->Record<StandrdRecord>();
+    r.CUSID = 1;
+    r.NAME = "Changed";
+    PUT(*unique);
+    EXPECT_EQ(RtErrorCode(), kCreatesDuplicateKey);
+    if (inTransaction) COMMIT();
+    EXPECT_EQ(RecordOrderIds(*unique), (std::vector<LONG>{1, 2}));
+    SETkey(unique->key(0));
+    NEXT(*unique);
+    NEXT(*unique);
+    EXPECT_EQ(r.NAME.clipped(), "B") << "the name key's entry as before";
+    NEXT(*unique);
+    EXPECT_EQ(RtErrorCode(), kRecordNotAvailable);
+    ASSERT_EQ(r.CUSID, 2);  // current again for the next round
+  }
   CLOSE(*unique);
 }
 

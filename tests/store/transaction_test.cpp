@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "tests/store/failing_journal.h"
 #include "tests/store/test_files.h"
 
 namespace qx::testing {
@@ -57,6 +58,39 @@ class TransactionTest : public ::testing::Test {
     COMMIT();
   }
 
+  // Adds records 2 to `last` in one transaction: CUSID i, NAME "N<i>".
+  void FillInTransaction(LONG last) {
+    LOGOUT(2, *f_);
+    for (LONG i = 2; i <= last; ++i) ASSERT_EQ(AddStandrd(*f_, i, "N" + std::to_string(i)), 0);
+    COMMIT();
+    ASSERT_EQ(RtErrorCode(), 0);
+  }
+  // What another opener reads: every record (CUSID, NAME, SUBURB) in record order, then
+  // the CUSIDs in name order and in CUSID order.
+  struct Seen {
+    std::vector<std::string> records;
+    std::vector<LONG> byName, byId;
+    bool operator==(const Seen&) const = default;
+  };
+  Seen SeenByAnother() {
+    Seen seen;
+    OnOtherThread([&] {
+      auto other = MakeStandrd(dir_ / "STANDRD");
+      OPEN(*other, 0x42);
+      auto& r = other->Record<StandrdRecord>();
+      SETfile(*other);
+      for (NEXT(*other); RtErrorCode() == 0; NEXT(*other))
+        seen.records.push_back(std::to_string(r.CUSID) + " " + std::string(r.NAME.clipped()) + " " +
+                               std::string(r.SUBURB.clipped()));
+      SETkey(other->key(0));
+      seen.byName = ReadAll(*other, [&] { NEXT(*other); });
+      SETkey(other->key(1));
+      seen.byId = ReadAll(*other, [&] { NEXT(*other); });
+      CLOSE(*other);
+    });
+    return seen;
+  }
+
   TempDir dir_;
   std::unique_ptr<FileDecl> f_;
 };
@@ -77,6 +111,127 @@ TEST_F(TransactionTest, CommitKeepsRollbackUndoes) {
   ROLLBACK();
   EXPECT_EQ(RtErrorCode(), 0);
   EXPECT_EQ(AllIds(), (std::vector<LONG>{1, 2}));
+}
+
+// Every record of a file numbered anew in one transaction, in record order (a new CUSID,
+// name and suburb each): another opener sees none of it before COMMIT, all of it after;
+// ROLLBACK brings back every record and key entry as they were.
+TEST_F(TransactionTest, ANumberingInOneTransactionIsSeenWholeAfterCommitOrUndoneByRollback) {
+  constexpr LONG kRecords = 500;
+  ASSERT_NO_FATAL_FAILURE(FillInTransaction(kRecords));
+  const Seen before = SeenByAnother();
+  ASSERT_EQ(before.records.size(), static_cast<size_t>(kRecords));
+  for (bool commit : {false, true}) {
+    SCOPED_TRACE(commit ? "COMMIT" : "ROLLBACK");
+    LOGOUT(2, *f_);
+    ASSERT_EQ(RtErrorCode(), 0);
+    LONG counter = 0;
+    SETfile(*f_);
+    for (NEXT(*f_); RtErrorCode() == 0; NEXT(*f_)) {
+      ++counter;
+      rec().CUSID = kRecords + 1 - counter;
+      rec().NAME = "M" + std::to_string(1000 + counter);
+      rec().SUBURB = "Numbered";
+      PUT(*f_);
+      ASSERT_EQ(RtErrorCode(), 0);
+    }
+    ASSERT_EQ(counter, kRecords);
+    EXPECT_TRUE(SeenByAnother() == before) << "nothing shows before the transaction ends";
+    if (commit) COMMIT();
+    else ROLLBACK();
+    ASSERT_EQ(RtErrorCode(), 0);
+    const Seen after = SeenByAnother();
+    if (!commit) {
+      EXPECT_TRUE(after == before);
+      continue;
+    }
+    ASSERT_EQ(after.records.size(), static_cast<size_t>(kRecords));
+    EXPECT_EQ(after.records.front(), std::to_string(kRecords) + " M1001 Numbered");
+    EXPECT_EQ(after.records.back(), "1 M" + std::to_string(1000 + kRecords) + " Numbered");
+    std::vector<LONG> descending, ascending;
+    for (LONG i = kRecords; i >= 1; --i) descending.push_back(i);
+    for (LONG i = 1; i <= kRecords; ++i) ascending.push_back(i);
+    EXPECT_EQ(after.byName, descending) << "names in record order";
+    EXPECT_EQ(after.byId, ascending);
+  }
+}
+
+// Inside a transaction the instance may read ahead, as nobody else can write; once COMMIT
+// releases the file, its next read sees what another opener wrote since.
+TEST_F(TransactionTest, AReadAfterCommitSeesAnotherOpenersLaterChange) {
+  ASSERT_NO_FATAL_FAILURE(FillInTransaction(40));
+  SETfile(*f_);
+  NEXT(*f_);
+  NEXT(*f_);
+  const std::string second = POSITIONfile(*f_);
+  LOGOUT(2, *f_);
+  SETfile(*f_);
+  NEXT(*f_);
+  COMMIT();
+  TheirSuburbAt(second);
+  NEXT(*f_);
+  EXPECT_EQ(rec().CUSID, 2);
+  EXPECT_EQ(rec().SUBURB.clipped(), "Theirs");
+}
+
+// A journal write that fails ends the engine's transaction: the PUT reports 90, and every
+// write after it is refused with 90 rather than standing on its own, until ROLLBACK (0) or
+// COMMIT (90) ends the transaction; the file is as before it, and takes a new one.
+TEST_F(TransactionTest, AFailureThatEndsTheEnginesTransactionRefusesTheWritesAfterIt) {
+  for (bool commit : {false, true}) {
+    SCOPED_TRACE(commit ? "COMMIT" : "ROLLBACK");
+    CLOSE(*f_);
+    FailingJournalWrites faults;
+    CREATE(*f_);
+    OPEN(*f_, 0x42);
+    ASSERT_EQ(RtErrorCode(), 0);
+    ASSERT_NO_FATAL_FAILURE(FillInTransaction(300));
+    const Seen before = SeenByAnother();
+
+    LOGOUT(2, *f_);
+    SETfile(*f_);
+    LONG code = 0;
+    for (LONG n = 1; code == 0 && n <= 300; ++n) {
+      NEXT(*f_);
+      ASSERT_EQ(RtErrorCode(), 0);
+      if (n == 100) faults.Fail(true);
+      rec().CUSID = 1000 + n;
+      rec().SUBURB = "Lost";
+      PUT(*f_);
+      code = RtErrorCode();
+    }
+    faults.Fail(false);
+    ASSERT_GT(faults.refused(), 0);
+    EXPECT_EQ(code, kFileSystemError);
+    NEXT(*f_);
+    EXPECT_EQ(RtErrorCode(), 0) << "reading goes on";
+    rec().SUBURB = "Alone";
+    PUT(*f_);
+    EXPECT_EQ(RtErrorCode(), kFileSystemError);
+    EXPECT_EQ(AddStandrd(*f_, 999, "Alone"), kFileSystemError);
+    DELETE(*f_);
+    EXPECT_EQ(RtErrorCode(), kFileSystemError);
+    if (commit) {
+      COMMIT();
+      EXPECT_EQ(RtErrorCode(), kFileSystemError);
+    } else {
+      ROLLBACK();
+      EXPECT_EQ(RtErrorCode(), 0);
+    }
+    EXPECT_TRUE(SeenByAnother() == before);
+
+    LOGOUT(2, *f_);
+    ASSERT_EQ(RtErrorCode(), 0);
+    SETfile(*f_);
+    NEXT(*f_);
+    rec().SUBURB = "Kept";
+    PUT(*f_);
+    EXPECT_EQ(RtErrorCode(), 0);
+    COMMIT();
+    EXPECT_EQ(RtErrorCode(), 0);
+    CLOSE(*f_);
+  }
+  OPEN(*f_, 0x42);
 }
 
 TEST_F(TransactionTest, LogoutCommitRollbackCodes) {
