@@ -3,6 +3,8 @@
 // so far. idle.cpp states what it means exactly. Not for the programs themselves.
 #pragma once
 
+#include <cstdint>
+
 namespace qx {
 
 // True when every program thread waits for a person: in its event wait with nothing to
@@ -13,5 +15,11 @@ bool ProgramIdle();
 // Blocks until ProgramIdle() holds or `timeoutMs` passes; returns ProgramIdle(). Never call
 // it from a program thread that holds the runtime lock: that thread is not idle.
 bool WaitProgramIdle(int timeoutMs);
+
+// Spells of waiting: each time the program begins to wait for a person, a new spell
+// begins (numbered from 1). Blocks until the program waits in a spell later than `seen`,
+// or until `timeoutMs` passes; returns that spell's number, or 0 when the time ran out.
+// Whoever tells a person once per wait (the headless view without a client) waits so.
+std::uint64_t WaitIdleSpell(std::uint64_t seen, int timeoutMs);
 
 }  // namespace qx

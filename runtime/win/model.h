@@ -104,6 +104,8 @@ class Model {
   LONG nextPopupId = 1;
   std::array<int, kMaxProgramThread + 1> threadPopups{};  // open popup menus per thread
   std::array<ThreadState, kMaxProgramThread + 1> threadStates{};  // idle.cpp
+  std::uint64_t idleSpells = 0;  // how many times the program has begun to wait for a person
+  bool idleSpell = false;        // it waits now, as SetThreadActivity last found
   std::uint64_t revision = 0;
   std::deque<PresentationLogEntry> log;
   std::uint64_t logSequence = 0;
