@@ -107,6 +107,7 @@ const char* InputResultName(InputResult r) {
     case InputResult::kNoSuchPopup: return "no such popup menu";
     case InputResult::kTakesNoInput: return "the window takes no input now";
     case InputResult::kDisabled: return "the control is disabled or hidden";
+    case InputResult::kFixedSize: return "the window's frame is not resizable";
     case InputResult::kNotApplicable: return "the control does not take that input";
     case InputResult::kBadValue: return "bad value";
   }
@@ -220,6 +221,7 @@ InputResult ViewInput::Resize(LONG window, LONG width, LONG height) {
   InputResult r = Reach(m, window, 0, w, nullptr);
   if (r != InputResult::kDone) return r;
   if (width <= 0 || height <= 0) return InputResult::kBadValue;
+  if (w->desc && w->desc->frame.border != "resizable") return InputResult::kFixedSize;
   width = std::max(width, w->minWidth);
   height = std::max(height, w->minHeight);
   t.Dirty(w->id);
