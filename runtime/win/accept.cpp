@@ -1,6 +1,7 @@
 // The ACCEPT loop; see accept.h.
 #include "runtime/win/accept.h"
 
+#include <deque>
 #include <vector>
 
 #include "runtime/sys/runtime_lock.h"
@@ -60,9 +61,13 @@ bool TakeEvent(Model& m, WindowModel& w, AcceptContext& ctx, Event& out) {
     m.Touch();
     return true;
   }
-  if (w.queue.empty()) return false;
-  out = w.queue.front();
-  w.queue.pop_front();
+  // What the program posted comes before the person's input: input given while the
+  // thread was busy waits behind what the thread did about the input before it (a form
+  // that has written and posted its close is not asked to write again).
+  std::deque<Event>& from = !w.queue.empty() ? w.queue : w.input;
+  if (from.empty()) return false;
+  out = from.front();
+  from.pop_front();
   return true;
 }
 

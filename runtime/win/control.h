@@ -28,8 +28,8 @@ namespace qx {
 class InputContext {
  public:
   virtual ~InputContext() = default;
-  // Queues `event` on the control's window, at the back (or the front).
-  virtual void Queue(const Event& event, bool front = false) = 0;
+  // Queues `event` on the control's window, after the person's input before it.
+  virtual void Queue(const Event& event) = 0;
   // Runs standard action `action` for the control `field` of this window.
   virtual void RunStandardAction(LONG action, LONG field, const std::optional<std::string>& clipboard) = 0;
   // The window's default button (0 = none).

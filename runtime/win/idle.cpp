@@ -95,7 +95,8 @@ namespace qx {
 
 bool Model::EventReady(LONG id) const {
   const WindowModel* w = FindWindow(id);
-  return w == nullptr || !w->open || w->closeDownPending || w->openPending || w->acceptAll || !w->queue.empty();
+  return w == nullptr || !w->open || w->closeDownPending || w->openPending || w->acceptAll || !w->queue.empty() ||
+         !w->input.empty();
 }
 
 bool Model::Idle() const {
@@ -166,6 +167,12 @@ std::uint64_t WaitIdleSpell(std::uint64_t seen, int timeoutMs) {
   const bool began = m.cv.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                                    [&] { return m.idleSpells > seen && m.Idle(); });
   return began ? m.idleSpells : 0;
+}
+
+bool EventWaiting(LONG windowId) {
+  Model& m = Model::Get();
+  std::lock_guard<std::mutex> lock(m.mu);
+  return m.EventReady(windowId);
 }
 
 }  // namespace qx

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "runtime/text/types.h"
+
 namespace qx {
 
 // True when every program thread waits for a person: in its event wait with nothing to
@@ -21,5 +23,11 @@ bool WaitProgramIdle(int timeoutMs);
 // or until `timeoutMs` passes; returns that spell's number, or 0 when the time ran out.
 // Whoever tells a person once per wait (the headless view without a client) waits so.
 std::uint64_t WaitIdleSpell(std::uint64_t seen, int timeoutMs);
+
+// Whether a loop on window `windowId` would take an event now without waiting: one is
+// queued (by the program, the library or a person), the opening or closing is pending, an
+// accept-all pass runs, or the window is gone or closed. For a test that runs a program
+// thread's loop itself and serves what is waiting.
+bool EventWaiting(LONG windowId);
 
 }  // namespace qx

@@ -166,6 +166,7 @@ void RtOpenWindow(const WindowRef& window) {
     w->closeDownPending = false;
     w->openSequence = ++m.openCounter;
     w->queue.clear();
+    w->input.clear();
     w->acceptAll = false;
     w->statusTexts.assign(w->desc->statusBar.size(), std::string());
     m.threadWindows[static_cast<size_t>(w->thread)].push_back(w->id);
@@ -185,7 +186,7 @@ void RtOpenWindow(const WindowRef& window) {
       close.number = kEventCloseWindow;
       m.QueueEvent(*w, close, false);
     }
-    m.Activate(t, *w);
+    m.Activate(t, *w, Model::GainFocus::kLibrary);
     t.DirtyAll();
     t.WantDrawn(w->id);
     m.Touch();
