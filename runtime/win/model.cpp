@@ -143,7 +143,7 @@ void Model::CloseOpenWindow(ModelTransaction& t, WindowModel& w) {
         }
       }
     }
-    if (next != nullptr) Activate(t, *next, GainFocus::kLibrary);
+    if (next != nullptr) Activate(t, *next, next->thread == w.thread ? GainFocus::kNone : GainFocus::kLibrary);
   }
   Touch();
 }

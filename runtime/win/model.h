@@ -147,7 +147,10 @@ class Model {
   // queued for it as a person's input), as when the person leaves it.
   void CommitFocusedEdit(WindowModel& w);
   // Closes an open window (no events for it); the thread's earlier window becomes current,
-  // a frame's MDI children get EVENT:CloseWindow.
+  // a frame's MDI children get EVENT:CloseWindow. When the closed window was the active
+  // one, the window that becomes active gets EVENT:GainFocus only when it belongs to
+  // another thread: a window of the same thread closing over it does not take the focus
+  // from it, it hands it back.
   void CloseOpenWindow(ModelTransaction& t, WindowModel& w);
   void AddLog(const std::string& what, LONG window, const std::string& detail);
   // Logs `w` opening ("open") or closing ("close"): a window shown only for a moment
