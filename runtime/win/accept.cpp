@@ -71,6 +71,17 @@ bool TakeEvent(Model& m, WindowModel& w, AcceptContext& ctx, Event& out) {
   return true;
 }
 
+// A value refused: the person's input still queued was given before the refusal showed,
+// as if the value had been taken (the press that left the entry, keys typed ahead), so it
+// is dropped. An entry whose acceptance is dropped with it counts as edited again.
+void DropInputAfterRefusal(WindowModel& w) {
+  for (const Event& e : w.input) {
+    if (e.number != kEventAccepted) continue;
+    if (Control* c = w.Find(e.field)) c->HandBack();
+  }
+  w.input.clear();
+}
+
 void EndPass(AcceptContext& ctx, LONG result) {
   if (!ctx.inPass) return;
   ctx.inPass = false;
@@ -138,6 +149,7 @@ bool RtAccept() {
           const std::string shown = c ? c->text() : std::string();
           if (c && !c->Accept()) {
             e.number = kEventRejected;
+            DropInputAfterRefusal(*w);
             RevealControl(*c);
             if (c->TakesFocus()) {
               w->focus = c->field();

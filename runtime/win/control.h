@@ -93,6 +93,9 @@ class Control {
   // The person leaves the control: true, once, when its text was edited since it was last
   // shown or accepted (the window then queues its EVENT:Accepted).
   virtual bool LeaveWithChange() { return false; }
+  // The EVENT:Accepted that LeaveWithChange led to was dropped before it was taken: the
+  // text counts as edited again. Default: nothing.
+  virtual void HandBack() {}
   // RtChoice: a list's selected row, a sheet's selected tab; 0 for the others.
   virtual LONG Choice() const { return 0; }
 

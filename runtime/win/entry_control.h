@@ -32,12 +32,14 @@ class EntryControl : public Control {
   void Display() override;
   bool Accept() override;
   bool LeaveWithChange() override;
+  void HandBack() override;
 
   InputResult OnType(InputContext& window, std::string_view text, bool accept) override;
   InputResult OnKey(InputContext& window, LONG keyCode, LONG keyChar) override;
 
  private:
-  std::string shown_;  // the text as last shown or accepted
+  std::string shown_;   // the text as last shown from the variable or accepted into it
+  std::string handed_;  // the text last handed over to be accepted; shown_ when none
 };
 
 }  // namespace qx
