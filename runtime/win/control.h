@@ -77,8 +77,13 @@ class Control {
   void Bind(UseVariable variable) { variable_ = variable; }
   const UseVariable& variable() const { return variable_; }
 
-  // Program thread: shows the USE variable's value (RtDisplay). Default: nothing.
+  // Program thread: shows the USE variable's value. Default: nothing.
   virtual void Display() {}
+  // Program thread: a redraw of the window from its variables (RtDisplay) that is not
+  // about this control. A person's typing not yet accepted stays while the variable still
+  // holds the value the typing began from: redrawing never throws typing away, a value the
+  // program has put into the variable replaces it. Default: Display.
+  virtual void Redraw() { Display(); }
   // Program thread, as the control's EVENT:Accepted is taken: the screen text goes to the
   // USE variable. False when the text is refused (the event becomes EVENT:Rejected).
   virtual bool Accept() { return true; }

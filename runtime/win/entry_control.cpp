@@ -54,6 +54,12 @@ void EntryControl::Display() {
   if (all) SelectAll();  // a new value shown in full stays selected in full
 }
 
+void EntryControl::Redraw() {
+  const bool typing = text_ != shown_;
+  if (typing && variable_.bound() && FormatForPicture(desc_.picture, variable_) == shown_) return;
+  Display();
+}
+
 bool EntryControl::Accept() {
   if (!variable_.bound()) {
     shown_ = handed_ = text_;

@@ -229,7 +229,18 @@ void RtDisplay(LONG first, LONG last) {
       if (from >= w->controls.size()) return;
       to = std::min(to, w->controls.size());
     }
-    for (size_t i = from; i < to; ++i) w->controls[i]->Display();
+    // The control of the event being handled shows its variable whatever it holds (the
+    // program deals with that control: a refused value, the ditto key); the others keep a
+    // person's typing that the program has not replaced.
+    const LONG handled = RtField();
+    for (size_t i = from; i < to; ++i) {
+      Control& c = *w->controls[i];
+      if (handled != 0 && c.field() == handled) {
+        c.Display();
+      } else {
+        c.Redraw();
+      }
+    }
     t.WantDrawn(w->id);
     m.Touch();
     drawn = t.Commit();
