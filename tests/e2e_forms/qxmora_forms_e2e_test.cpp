@@ -114,6 +114,13 @@ class QxmoraForms : public ::testing::Test {
     EXPECT_NE(id, 0) << run->Stderr();
     return id;
   }
+  // Starts qxmora, opens the browse and presses its Insert button; returns the browse's id.
+  LONG StartInsert(const BrowseOf& browse) {
+    Start();
+    const LONG id = OpenBrowse(browse);
+    Act({{"op", "press"}, {"window", {{"id", id}}}, {"control", "InsertButton"}});
+    return id;
+  }
   // A request that must succeed, sent once the program has done all the last one led to.
   void Act(json request) {
     ASSERT_TRUE(run->WaitIdle()) << run->Stderr();
@@ -205,9 +212,7 @@ TEST_F(QxmoraForms, PressesBackToBackWriteOneRecord) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Start();
-    const LONG browse = OpenBrowse(c.browse);
-    Act({{"op", "press"}, {"window", {{"id", browse}}}, {"control", "InsertButton"}});
+    const LONG browse = StartInsert(c.browse);
     ASSERT_TRUE(Form(kAdding).is_object()) << run->Stderr();
     Act({{"op", "type"}, {"window", kAdding}, {"control", 4}, {"text", "777"}});
     Act({{"op", "type"}, {"window", kAdding}, {"control", 6}, {"text", "Zed"}, {"accept", false}});
@@ -225,9 +230,7 @@ TEST_F(QxmoraForms, PressesBackToBackWriteOneRecord) {
 // A press while the write waits for another opener's lock: the form shows the wait cursor
 // and takes no input; once the lock is free, the one record is written.
 TEST_F(QxmoraForms, APressWhileTheWriteWaitsForALockIsRefused) {
-  Start();
-  const LONG browse = OpenBrowse(kStandrd);
-  Act({{"op", "press"}, {"window", {{"id", browse}}}, {"control", "InsertButton"}});
+  const LONG browse = StartInsert(kStandrd);
   ASSERT_TRUE(Form(kAdding).is_object()) << run->Stderr();
   Act({{"op", "type"}, {"window", kAdding}, {"control", 6}, {"text", "Zed"}});
   std::optional<HeldLock> held;
@@ -272,9 +275,7 @@ TEST_F(QxmoraForms, ARefusedEntryLeftWithOkOrEnterKeepsTheFormOpen) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Start();
-    const LONG browse = OpenBrowse(c.browse);
-    Act({{"op", "press"}, {"window", {{"id", browse}}}, {"control", "InsertButton"}});
+    StartInsert(c.browse);
     ASSERT_TRUE(Form(kAdding).is_object()) << run->Stderr();
     Act({{"op", "type"}, {"window", kAdding}, {"control", 6}, {"text", "Zed"}});
     Act({{"op", "type"}, {"window", kAdding}, {"control", c.entry}, {"text", c.typed}, {"accept", false}});
