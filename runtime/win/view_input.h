@@ -1,11 +1,13 @@
 // The one entry point through which a person's input reaches the model, used by both views
 // and by the automation channel. Thread-safe; never takes the runtime lock, never waits for
-// program code: each call changes what the model shows and queues model events on the
-// queue of the window concerned, whose own program thread then handles them.
+// program code: each call changes what the model shows and queues model events as the
+// person's input to the window concerned, whose own program thread then handles them, in
+// the order given, after whatever the program posts meanwhile (accept.h).
 //
 // Windows are named by their id (WindowPresentation::id), controls by field number.
 // Input to a window that takes no input (a later window of its thread or any message box
-// is open) is refused, as is input to a hidden or disabled control.
+// is open, or its thread shows the wait cursor) is refused, as is input to a hidden or
+// disabled control.
 #pragma once
 
 #include <optional>
