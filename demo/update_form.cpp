@@ -282,13 +282,17 @@ LONG UpdateFormProcedure::HandleEvent() {
 LONG UpdateFormProcedure::Completion() {
   std::memcpy(member_.history, Buffer(), RecordLength());
   if (FormRequest == kInsertRecord) {
-    // A numbered insert writes over its placeholder; the others add the record now.
+    // A numbered insert writes over its placeholder; the others add the record now. The
+    // write may wait for another opener's lock: the person waits with it.
+    RtSetCursor(kCursorWait);
     if (member_.numbering != nullptr) {
       PUT(file_);
     } else {
       ADD(file_);
     }
-    if (RtErrorCode() == kNoError) {
+    const LONG written = RtErrorCode();
+    RtSetCursor(0);
+    if (written == kNoError) {
       FormResponse = kCompleted;
       RtPost(kEventCloseWindow);
       return 0;

@@ -41,10 +41,16 @@ bool WantQt() {
 
 AutomationChannel* gChannel = nullptr;
 
-// The process ends once the channel has sent the reply to the request that ended it.
+// How long the channel still answers as the process ends: requests that come within the
+// quiet time of the last one, for at most the limit (milliseconds).
+constexpr int kEndQuietMs = 100;
+constexpr int kEndLimitMs = 1000;
+
+// The process ends once the channel has sent the reply to the request that ended it (and
+// to any sent right after), and has ended its connections cleanly.
 void EndProcess(LONG exitCode) {
   std::fflush(nullptr);
-  if (gChannel) gChannel->Drain(1000);
+  if (gChannel) gChannel->Finish(kEndQuietMs, kEndLimitMs);
   std::quick_exit(static_cast<int>(exitCode));
 }
 

@@ -1,6 +1,7 @@
 // The ACCEPT loop; see accept.h.
 #include "runtime/win/accept.h"
 
+#include <deque>
 #include <vector>
 
 #include "runtime/sys/runtime_lock.h"
@@ -60,10 +61,25 @@ bool TakeEvent(Model& m, WindowModel& w, AcceptContext& ctx, Event& out) {
     m.Touch();
     return true;
   }
-  if (w.queue.empty()) return false;
-  out = w.queue.front();
-  w.queue.pop_front();
+  // What the program posted comes before the person's input: input given while the
+  // thread was busy waits behind what the thread did about the input before it (a form
+  // that has written and posted its close is not asked to write again).
+  std::deque<Event>& from = !w.queue.empty() ? w.queue : w.input;
+  if (from.empty()) return false;
+  out = from.front();
+  from.pop_front();
   return true;
+}
+
+// A value refused: the person's input still queued was given before the refusal showed,
+// as if the value had been taken (the press that left the entry, keys typed ahead), so it
+// is dropped. An entry whose acceptance is dropped with it counts as edited again.
+void DropInputAfterRefusal(WindowModel& w) {
+  for (const Event& e : w.input) {
+    if (e.number != kEventAccepted) continue;
+    if (Control* c = w.Find(e.field)) c->HandBack();
+  }
+  w.input.clear();
 }
 
 void EndPass(AcceptContext& ctx, LONG result) {
@@ -133,6 +149,7 @@ bool RtAccept() {
           const std::string shown = c ? c->text() : std::string();
           if (c && !c->Accept()) {
             e.number = kEventRejected;
+            DropInputAfterRefusal(*w);
             RevealControl(*c);
             if (c->TakesFocus()) {
               w->focus = c->field();

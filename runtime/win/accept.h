@@ -7,7 +7,10 @@
 //   }
 //   ...; RtExitAccept(0);
 //
-// Each window has one event queue; its events go to the program thread that opened it.
+// Each window's events go to the program thread that opened it. What the program posts
+// (and what the library itself queues) is taken before a person's input: input given while
+// the thread is busy waits behind what the thread posts meanwhile. A control's value
+// refused (EVENT:Rejected) drops the person's input still waiting behind it.
 // Default actions at the end of a pass: an accepted EVENT:CloseWindow closes the window,
 // EVENT:CloseDown is then the loop's last event, and the loop ends. A refused event has no
 // default action. The loop also ends when the program closes the window itself.

@@ -28,8 +28,8 @@ namespace qx {
 class InputContext {
  public:
   virtual ~InputContext() = default;
-  // Queues `event` on the control's window, at the back (or the front).
-  virtual void Queue(const Event& event, bool front = false) = 0;
+  // Queues `event` on the control's window, after the person's input before it.
+  virtual void Queue(const Event& event) = 0;
   // Runs standard action `action` for the control `field` of this window.
   virtual void RunStandardAction(LONG action, LONG field, const std::optional<std::string>& clipboard) = 0;
   // The window's default button (0 = none).
@@ -77,8 +77,13 @@ class Control {
   void Bind(UseVariable variable) { variable_ = variable; }
   const UseVariable& variable() const { return variable_; }
 
-  // Program thread: shows the USE variable's value (RtDisplay). Default: nothing.
+  // Program thread: shows the USE variable's value. Default: nothing.
   virtual void Display() {}
+  // Program thread: a redraw of the window from its variables (RtDisplay) that is not
+  // about this control. A person's typing not yet accepted stays while the variable still
+  // holds the value the typing began from: redrawing never throws typing away, a value the
+  // program has put into the variable replaces it. Default: Display.
+  virtual void Redraw() { Display(); }
   // Program thread, as the control's EVENT:Accepted is taken: the screen text goes to the
   // USE variable. False when the text is refused (the event becomes EVENT:Rejected).
   virtual bool Accept() { return true; }
@@ -93,6 +98,9 @@ class Control {
   // The person leaves the control: true, once, when its text was edited since it was last
   // shown or accepted (the window then queues its EVENT:Accepted).
   virtual bool LeaveWithChange() { return false; }
+  // The EVENT:Accepted that LeaveWithChange led to was dropped before it was taken: the
+  // text counts as edited again. Default: nothing.
+  virtual void HandBack() {}
   // RtChoice: a list's selected row, a sheet's selected tab; 0 for the others.
   virtual LONG Choice() const { return 0; }
 

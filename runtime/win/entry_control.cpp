@@ -50,13 +50,19 @@ std::optional<double> PlainNumber(const std::string& text) {
 void EntryControl::Display() {
   const bool all = AllSelected();
   if (variable_.bound()) text_ = FormatForPicture(desc_.picture, variable_);
-  shown_ = text_;
+  shown_ = handed_ = text_;
   if (all) SelectAll();  // a new value shown in full stays selected in full
+}
+
+void EntryControl::Redraw() {
+  const bool typing = text_ != shown_;
+  if (typing && variable_.bound() && FormatForPicture(desc_.picture, variable_) == shown_) return;
+  Display();
 }
 
 bool EntryControl::Accept() {
   if (!variable_.bound()) {
-    shown_ = text_;
+    shown_ = handed_ = text_;
     return true;
   }
   const std::optional<Picture> picture = Picture::Parse(desc_.picture);
@@ -89,17 +95,19 @@ bool EntryControl::Accept() {
 }
 
 bool EntryControl::LeaveWithChange() {
-  if (text_ == shown_) return false;
-  shown_ = text_;  // handed over: the Accepted queued for it reads text_
+  if (text_ == handed_) return false;
+  handed_ = text_;  // the Accepted queued for it reads text_ when it is taken
   return true;
 }
+
+void EntryControl::HandBack() { handed_ = shown_; }
 
 InputResult EntryControl::OnType(InputContext& window, std::string_view text, bool accept) {
   if (desc_.readOnly) return InputResult::kNotApplicable;
   text_ = std::string(text);
   Select(text_.size(), text_.size());
   if (accept) {
-    shown_ = text_;
+    handed_ = text_;
     Event e;
     e.number = kEventAccepted;
     e.field = field();

@@ -12,9 +12,11 @@
 // a character puts it in place of the selection (Control::Select) and Backspace takes the
 // selection, or the character before the caret, away. An entry edited since it was last
 // shown or accepted is accepted when the person leaves it (another control clicked or
-// tabbed to, Enter pressing the default button). Justification and offset come from
-// "justify" and "justify_offset"; alert keys (PropAlertKeys) are its own; cut, copy and
-// paste act on its selection while it has the focus.
+// tabbed to, Enter pressing the default button). Until it is accepted, a redraw of the
+// window that is not about the entry (a resize, say) leaves the typed text as it is, unless
+// the program has put another value into the variable meanwhile. Justification and offset
+// come from "justify" and "justify_offset"; alert keys (PropAlertKeys) are its own; cut,
+// copy and paste act on its selection while it has the focus.
 #pragma once
 
 #include "runtime/win/control.h"
@@ -30,14 +32,17 @@ class EntryControl : public Control {
   bool Editable() const override { return true; }
   bool InAcceptAll() const override { return true; }
   void Display() override;
+  void Redraw() override;
   bool Accept() override;
   bool LeaveWithChange() override;
+  void HandBack() override;
 
   InputResult OnType(InputContext& window, std::string_view text, bool accept) override;
   InputResult OnKey(InputContext& window, LONG keyCode, LONG keyChar) override;
 
  private:
-  std::string shown_;  // the text as last shown or accepted
+  std::string shown_;   // the text as last shown from the variable or accepted into it
+  std::string handed_;  // the text last handed over to be accepted; shown_ when none
 };
 
 }  // namespace qx

@@ -77,6 +77,14 @@
 // enters a wait or ends); it wakes the waiters on the model's condition variable whenever
 // the program is idle after the change, and WaitProgramIdle waits there. The revision is
 // left alone: nothing visible changed, and views and tests wait for a revision to be shown.
+//
+// SPELLS
+//
+// A spell of waiting begins when the program becomes idle, and only SetThreadActivity can
+// make it so; it ends when the program is busy again, which the thread concerned notes
+// there as it runs again (from its wait into kRunning). So SetThreadActivity counts the
+// spells (Model::idleSpells), and WaitIdleSpell tells one spell from the next without
+// watching every change in between.
 #include "runtime/win/idle.h"
 
 #include <chrono>
@@ -87,7 +95,8 @@ namespace qx {
 
 bool Model::EventReady(LONG id) const {
   const WindowModel* w = FindWindow(id);
-  return w == nullptr || !w->open || w->closeDownPending || w->openPending || w->acceptAll || !w->queue.empty();
+  return w == nullptr || !w->open || w->closeDownPending || w->openPending || w->acceptAll || !w->queue.empty() ||
+         !w->input.empty();
 }
 
 bool Model::Idle() const {
@@ -126,7 +135,12 @@ bool Model::Idle() const {
 void Model::SetThreadActivity(LONG thread, ThreadActivity activity, LONG on) {
   if (thread < 1 || thread > kMaxProgramThread) return;
   threadStates[static_cast<size_t>(thread)] = ThreadState{activity, on};
-  if (Idle()) cv.notify_all();
+  // A spell of waiting begins only here (a thread enters a wait or ends), and every spell
+  // ends with some thread running again, which comes through here too.
+  const bool idle = Idle();
+  if (idle && !idleSpell) ++idleSpells;
+  idleSpell = idle;
+  if (idle) cv.notify_all();
 }
 
 PersonWait::PersonWait(Model& m, ThreadActivity activity, LONG on) : m_(m), thread_(CurrentProgramThread()) {
@@ -145,6 +159,20 @@ bool WaitProgramIdle(int timeoutMs) {
   Model& m = Model::Get();
   std::unique_lock<std::mutex> lock(m.mu);
   return m.cv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m.Idle(); });
+}
+
+std::uint64_t WaitIdleSpell(std::uint64_t seen, int timeoutMs) {
+  Model& m = Model::Get();
+  std::unique_lock<std::mutex> lock(m.mu);
+  const bool began = m.cv.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                   [&] { return m.idleSpells > seen && m.Idle(); });
+  return began ? m.idleSpells : 0;
+}
+
+bool EventWaiting(LONG windowId) {
+  Model& m = Model::Get();
+  std::lock_guard<std::mutex> lock(m.mu);
+  return m.EventReady(windowId);
 }
 
 }  // namespace qx

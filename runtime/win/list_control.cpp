@@ -178,7 +178,10 @@ InputResult ListControl::OnClick(InputContext& window, LONG item, LONG keyCode) 
   return InputResult::kDone;
 }
 
+bool ListControl::ScrollBarShown() const { return scrollBar_ && (immediate_ || Records() > VisibleRows()); }
+
 InputResult ListControl::OnScroll(InputContext& window, ScrollPart part) {
+  if (!ScrollBarShown()) return InputResult::kDisabled;
   if (immediate_) {
     Event e;
     e.field = field();
@@ -204,6 +207,7 @@ InputResult ListControl::OnScroll(InputContext& window, ScrollPart part) {
 }
 
 InputResult ListControl::OnThumb(InputContext& window, LONG position) {
+  if (!ScrollBarShown()) return InputResult::kDisabled;
   if (!immediate_) {
     ScrollTo(1 + static_cast<LONG>(std::lround((MaxTop() - 1) * position / 100.0)));
     return InputResult::kDone;
@@ -301,7 +305,7 @@ void ListControl::Present(ControlPresentation& out) const {
   p.topRow = immediate_ ? 1 : std::clamp<LONG>(top_, 1, MaxTop());
   p.selectedRow = Selected();
   p.immediate = immediate_;
-  p.vScroll = scrollBar_ && (immediate_ || p.rowCount > p.visibleRows);
+  p.vScroll = ScrollBarShown();
   p.thumb = DerivedThumb();
   p.thumbDrawn = std::clamp<LONG>(p.thumb, 0, 100);
   p.hScroll = hScroll_;

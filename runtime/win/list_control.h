@@ -59,6 +59,9 @@ class ListControl : public Control {
   // The selected entry, kept within the queue's entries (0 only when it is empty).
   LONG Selected() const;
   LONG MaxTop() const;
+  // The vertical scroll bar shows: PropScrollBar set and, in a list that scrolls itself,
+  // more rows than fit. A person can use it only then.
+  bool ScrollBarShown() const;
   void ScrollTo(LONG top);
   void KeepSelectionShown();
   // Moves the selection (not in immediate mode) and reports a change.

@@ -92,7 +92,15 @@ void RtSetCursor(LONG cursor) {
   ModelTransaction t;
   Model& m = t.model();
   const bool wait = cursor == kCursorWait;
-  if (m.waitCursor == wait) return;
+  // The thread that shows it is busy: its windows take no input until it restores the
+  // normal cursor.
+  const LONG owner = wait ? CurrentProgramThread() : m.waitCursorThread;
+  if (m.waitCursor == wait && m.waitCursorThread == owner) return;
+  m.waitCursorThread = owner;
+  if (m.waitCursor == wait) {
+    t.DirtyAll();
+    return;
+  }
   m.waitCursor = wait;
   m.AddLog("cursor", 0, wait ? "wait" : "normal");
   t.DirtyAll();

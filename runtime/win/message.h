@@ -23,7 +23,8 @@ LONG RtMessage(std::string_view text, std::string_view caption = {}, LONG icon =
 void RtBeep(LONG sound = 150, LONG flags = 0);
 
 // Makes `cursor` the current cursor: kCursorWait shows the wait cursor, 0 (or any other
-// value) restores the normal one.
+// value) restores the normal one. While the wait cursor shows, the windows of the thread
+// that made it current take no input: the thread is busy with something a person waits for.
 constexpr LONG kCursorWait = 32514;
 void RtSetCursor(LONG cursor);
 

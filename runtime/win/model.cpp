@@ -49,6 +49,7 @@ bool Model::TakesInput(const WindowModel& w) const {
   }
   if (threadMessages[static_cast<size_t>(w.thread)] > 0) return false;
   if (threadPopups[static_cast<size_t>(w.thread)] > 0) return false;
+  if (waitCursor && waitCursorThread == w.thread) return false;
   return CurrentWindowOf(w.thread) == &w;
 }
 
@@ -61,6 +62,11 @@ void Model::QueueEvent(WindowModel& w, const Event& e, bool front) {
   Touch();
 }
 
+void Model::QueueInput(WindowModel& w, const Event& e) {
+  w.input.push_back(e);
+  Touch();
+}
+
 void Model::CommitFocusedEdit(WindowModel& w) {
   Control* focused = w.focus != 0 ? w.Find(w.focus) : nullptr;
   if (focused && focused->LeaveWithChange()) {
@@ -68,11 +74,11 @@ void Model::CommitFocusedEdit(WindowModel& w) {
     e.number = kEventAccepted;
     e.field = focused->field();
     e.fromInput = true;
-    QueueEvent(w, e, false);
+    QueueInput(w, e);
   }
 }
 
-void Model::Activate(ModelTransaction& t, WindowModel& w) {
+void Model::Activate(ModelTransaction& t, WindowModel& w, GainFocus gainFocus) {
   if (activeWindow == w.id) return;
   if (WindowModel* old = FindWindow(activeWindow)) {
     // Leaving a window leaves its focused control too: an edit there is accepted, so that
@@ -82,13 +88,23 @@ void Model::Activate(ModelTransaction& t, WindowModel& w) {
   }
   activeWindow = w.id;
   t.Dirty(w.id);
+  if (gainFocus == GainFocus::kNone) {
+    Touch();
+    return;
+  }
   // One waiting EVENT:GainFocus says it all.
-  for (const Event& waiting : w.queue) {
-    if (waiting.number == kEventGainFocus) return;
+  for (const auto* waiting : {&w.queue, &w.input}) {
+    for (const Event& e : *waiting) {
+      if (e.number == kEventGainFocus) return;
+    }
   }
   Event e;
   e.number = kEventGainFocus;
-  QueueEvent(w, e, false);
+  if (gainFocus == GainFocus::kPerson) {
+    QueueInput(w, e);
+  } else {
+    QueueEvent(w, e, false);
+  }
 }
 
 void Model::CloseOpenWindow(ModelTransaction& t, WindowModel& w) {
@@ -98,6 +114,7 @@ void Model::CloseOpenWindow(ModelTransaction& t, WindowModel& w) {
   w.closeDownPending = false;
   w.acceptAll = false;
   w.queue.clear();
+  w.input.clear();
   auto& list = threadWindows[static_cast<size_t>(w.thread)];
   list.erase(std::remove(list.begin(), list.end(), w.id), list.end());
   LogWindow("close", w);
@@ -126,7 +143,7 @@ void Model::CloseOpenWindow(ModelTransaction& t, WindowModel& w) {
         }
       }
     }
-    if (next != nullptr) Activate(t, *next);
+    if (next != nullptr) Activate(t, *next, next->thread == w.thread ? GainFocus::kNone : GainFocus::kLibrary);
   }
   Touch();
 }
@@ -311,13 +328,14 @@ void Place(Model& m, ModelTransaction& t, WindowModel& w, LONG x, LONG y, LONG w
   t.Dirty(w.id);
   if (w.desc && w.desc->sizeEvents) {
     Event e;
+    // The person's act (the Window menu's tile or cascade) moved it.
     if (moved) {
       e.number = kEventMoved;
-      m.QueueEvent(w, e, false);
+      m.QueueInput(w, e);
     }
     if (sized) {
       e.number = kEventSized;
-      m.QueueEvent(w, e, false);
+      m.QueueInput(w, e);
     }
   }
   m.Touch();
@@ -338,7 +356,7 @@ void Model::RunStandardAction(ModelTransaction& t, WindowModel& w, LONG action, 
     case kStdClose: {
       Event e;
       e.number = kEventCloseWindow;
-      QueueEvent(w, e, false);
+      QueueInput(w, e);
       return;
     }
     case kStdPrintSetup:

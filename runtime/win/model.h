@@ -50,7 +50,12 @@ struct WindowModel {
   std::vector<LONG> arrangedOrder;
   std::uint64_t arrangement = 0;
   std::vector<std::unique_ptr<Control>> controls;  // creation order
+  // Two queues, so that a person's input waits behind what the program does about the
+  // input before it: `queue` holds what the program posts (RtPost) and the library's own
+  // events (opening, closing, focus from another thread); `input` what a person gives,
+  // in the order given. The window's thread takes `input` only when `queue` is empty.
   std::deque<Event> queue;
+  std::deque<Event> input;
   LONG focus = 0;
   bool acceptAll = false;       // accept-all pass running
   size_t acceptAllNext = 0;     // next control index the pass looks at
@@ -104,17 +109,23 @@ class Model {
   LONG nextPopupId = 1;
   std::array<int, kMaxProgramThread + 1> threadPopups{};  // open popup menus per thread
   std::array<ThreadState, kMaxProgramThread + 1> threadStates{};  // idle.cpp
+  std::uint64_t idleSpells = 0;  // how many times the program has begun to wait for a person
+  bool idleSpell = false;        // it waits now, as SetThreadActivity last found
   std::uint64_t revision = 0;
   std::deque<PresentationLogEntry> log;
   std::uint64_t logSequence = 0;
   std::string clipboard;
   bool waitCursor = false;
+  LONG waitCursorThread = 0;  // the program thread that made the wait cursor current
   View* view = nullptr;
 
   // ---- with `mu` held ----
   WindowModel* FindWindow(LONG id) const;
   // The thread's current window: the one it opened last that is still open; nullptr if none.
   WindowModel* CurrentWindowOf(LONG thread) const;
+  // Whether a person can act on `w` now: it is open, the current window of its thread, no
+  // message box or popup menu is open over it, and its thread does not show the wait
+  // cursor (it is busy with something a person must wait for, such as a write).
   bool TakesInput(const WindowModel& w) const;
   // Whether a loop waiting on window `id` has something to take (an event, the opening, the
   // closing, an accept-all step) or nothing left to wait for (the window is gone or closed).
@@ -124,14 +135,22 @@ class Model {
   // Notes what program thread `thread` does now; 0 (not a program thread) is not noted.
   // Wakes the waiters on `cv` when the program is idle after it.
   void SetThreadActivity(LONG thread, ThreadActivity activity, LONG on = 0);
+  // An event the program posts or the library makes: on `w.queue`, at the back or the front.
   void QueueEvent(WindowModel& w, const Event& e, bool front);
-  // Makes `w` the active window; EVENT:GainFocus when it was not.
-  void Activate(ModelTransaction& t, WindowModel& w);
+  // An event a person's input makes: on `w.input`, at the back.
+  void QueueInput(WindowModel& w, const Event& e);
+  // Makes `w` the active window. When it was not, EVENT:GainFocus follows as `gainFocus`
+  // says: none, queued by the library, or as a person's input.
+  enum class GainFocus { kNone, kLibrary, kPerson };
+  void Activate(ModelTransaction& t, WindowModel& w, GainFocus gainFocus);
   // The focused control of `w`, edited since it was shown, is accepted (EVENT:Accepted
-  // queued for it), as when the person leaves it.
+  // queued for it as a person's input), as when the person leaves it.
   void CommitFocusedEdit(WindowModel& w);
   // Closes an open window (no events for it); the thread's earlier window becomes current,
-  // a frame's MDI children get EVENT:CloseWindow.
+  // a frame's MDI children get EVENT:CloseWindow. When the closed window was the active
+  // one, the window that becomes active gets EVENT:GainFocus only when it belongs to
+  // another thread: a window of the same thread closing over it does not take the focus
+  // from it, it hands it back.
   void CloseOpenWindow(ModelTransaction& t, WindowModel& w);
   void AddLog(const std::string& what, LONG window, const std::string& detail);
   // Logs `w` opening ("open") or closing ("close"): a window shown only for a moment

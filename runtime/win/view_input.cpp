@@ -10,8 +10,8 @@ namespace {
 class WindowInput : public InputContext {
  public:
   WindowInput(ModelTransaction& t, WindowModel& w) : t_(t), w_(w) {}
-  void Queue(const Event& event, bool front) override {
-    t_.model().QueueEvent(w_, event, front);
+  void Queue(const Event& event) override {
+    t_.model().QueueInput(w_, event);
     t_.Dirty(w_.id);
   }
   void RunStandardAction(LONG action, LONG field, const std::optional<std::string>& clipboard) override {
@@ -34,7 +34,7 @@ class WindowInput : public InputContext {
       e.number = kEventSelected;
       e.field = field;
       e.fromInput = true;
-      Queue(e, false);
+      Queue(e);
     }
     t_.model().ShowControlMessage(t_, w_, field);
     t_.Dirty(w_.id);
@@ -107,6 +107,7 @@ const char* InputResultName(InputResult r) {
     case InputResult::kNoSuchPopup: return "no such popup menu";
     case InputResult::kTakesNoInput: return "the window takes no input now";
     case InputResult::kDisabled: return "the control is disabled or hidden";
+    case InputResult::kFixedSize: return "the window's frame is not resizable";
     case InputResult::kNotApplicable: return "the control does not take that input";
     case InputResult::kBadValue: return "bad value";
   }
@@ -157,7 +158,7 @@ InputResult ViewInput::Key(LONG window, LONG field, LONG keyCode, LONG keyChar) 
     e.keyCode = keyCode;
     e.keyChar = keyChar;
     e.fromInput = true;
-    in.Queue(e, false);
+    in.Queue(e);
     return InputResult::kDone;
   }
   if (keyCode == kKeyEnter) {
@@ -209,7 +210,7 @@ InputResult ViewInput::Close(LONG window) {
   Event e;
   e.number = kEventCloseWindow;
   e.fromInput = true;
-  t.model().QueueEvent(*w, e, false);
+  t.model().QueueInput(*w, e);
   return InputResult::kDone;
 }
 
@@ -220,6 +221,7 @@ InputResult ViewInput::Resize(LONG window, LONG width, LONG height) {
   InputResult r = Reach(m, window, 0, w, nullptr);
   if (r != InputResult::kDone) return r;
   if (width <= 0 || height <= 0) return InputResult::kBadValue;
+  if (w->desc && w->desc->frame.border != "resizable") return InputResult::kFixedSize;
   width = std::max(width, w->minWidth);
   height = std::max(height, w->minHeight);
   t.Dirty(w->id);
@@ -229,7 +231,7 @@ InputResult ViewInput::Resize(LONG window, LONG width, LONG height) {
   if (w->desc && w->desc->sizeEvents) {
     Event e;
     e.number = kEventSized;
-    m.QueueEvent(*w, e, false);
+    m.QueueInput(*w, e);
   }
   m.Touch();
   return InputResult::kDone;
@@ -248,7 +250,7 @@ InputResult ViewInput::Move(LONG window, LONG x, LONG y) {
   if (w->desc && w->desc->sizeEvents) {
     Event e;
     e.number = kEventMoved;
-    m.QueueEvent(*w, e, false);
+    m.QueueInput(*w, e);
   }
   m.Touch();
   return InputResult::kDone;
@@ -259,7 +261,7 @@ InputResult ViewInput::Activate(LONG window) {
   WindowModel* w;
   InputResult r = Reach(t.model(), window, 0, w, nullptr);
   if (r != InputResult::kDone) return r;
-  t.model().Activate(t, *w);
+  t.model().Activate(t, *w, Model::GainFocus::kPerson);
   return InputResult::kDone;
 }
 

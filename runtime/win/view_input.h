@@ -1,11 +1,13 @@
 // The one entry point through which a person's input reaches the model, used by both views
 // and by the automation channel. Thread-safe; never takes the runtime lock, never waits for
-// program code: each call changes what the model shows and queues model events on the
-// queue of the window concerned, whose own program thread then handles them.
+// program code: each call changes what the model shows and queues model events as the
+// person's input to the window concerned, whose own program thread then handles them, in
+// the order given, after whatever the program posts meanwhile (accept.h).
 //
 // Windows are named by their id (WindowPresentation::id), controls by field number.
 // Input to a window that takes no input (a later window of its thread or any message box
-// is open) is refused, as is input to a hidden or disabled control.
+// is open, or its thread shows the wait cursor) is refused, as is input to a hidden or
+// disabled control.
 #pragma once
 
 #include <optional>
@@ -23,7 +25,8 @@ enum class InputResult {
   kNoSuchMessage,
   kNoSuchPopup,
   kTakesNoInput,   // window blocked by a later window of its thread or a message box
-  kDisabled,       // control disabled or hidden
+  kDisabled,       // control disabled or hidden (a list's scroll bar: hidden)
+  kFixedSize,      // the window's frame is not resizable
   kNotApplicable,  // the control does not take this kind of input
   kBadValue,       // e.g. an answer that is not one of the box's buttons
 };
@@ -62,7 +65,8 @@ class ViewInput {
   static InputResult Click(LONG window, LONG field, LONG item, LONG button = 1, LONG clicks = 1);
   // A list's vertical scroll bar: an arrow or the shaft clicked. A list in immediate mode
   // reports EVENT:ScrollUp, ScrollDown, PageUp or PageDown and moves nothing; another list
-  // scrolls its rows (the selection stays).
+  // scrolls its rows (the selection stays). A scroll bar not shown now is refused
+  // (kDisabled), here and for the thumb.
   static InputResult Scroll(LONG window, LONG field, ScrollPart part);
   // A list's thumb dropped at `position` (0 to 100). In immediate mode PropThumb takes the
   // position and EVENT:ScrollDrag follows; another list scrolls to that place.
@@ -73,7 +77,8 @@ class ViewInput {
   // The close box, the system menu's Close, Alt+F4: EVENT:CloseWindow, appended.
   static InputResult Close(LONG window);
   // The person resized or moved the window (dialog units). The size never goes below the
-  // window's minimum; EVENT:Sized (EVENT:Moved) follows when the window reports them.
+  // window's minimum; EVENT:Sized (EVENT:Moved) follows when the window reports them. A
+  // window whose frame is not resizable cannot be resized (kFixedSize).
   static InputResult Resize(LONG window, LONG width, LONG height);
   static InputResult Move(LONG window, LONG x, LONG y);
   // The person made the window the active one (clicked it, chose it in the window list):

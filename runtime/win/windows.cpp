@@ -166,6 +166,7 @@ void RtOpenWindow(const WindowRef& window) {
     w->closeDownPending = false;
     w->openSequence = ++m.openCounter;
     w->queue.clear();
+    w->input.clear();
     w->acceptAll = false;
     w->statusTexts.assign(w->desc->statusBar.size(), std::string());
     m.threadWindows[static_cast<size_t>(w->thread)].push_back(w->id);
@@ -185,7 +186,7 @@ void RtOpenWindow(const WindowRef& window) {
       close.number = kEventCloseWindow;
       m.QueueEvent(*w, close, false);
     }
-    m.Activate(t, *w);
+    m.Activate(t, *w, Model::GainFocus::kLibrary);
     t.DirtyAll();
     t.WantDrawn(w->id);
     m.Touch();
@@ -228,7 +229,18 @@ void RtDisplay(LONG first, LONG last) {
       if (from >= w->controls.size()) return;
       to = std::min(to, w->controls.size());
     }
-    for (size_t i = from; i < to; ++i) w->controls[i]->Display();
+    // The control of the event being handled shows its variable whatever it holds (the
+    // program deals with that control: a refused value, the ditto key); the others keep a
+    // person's typing that the program has not replaced.
+    const LONG handled = RtField();
+    for (size_t i = from; i < to; ++i) {
+      Control& c = *w->controls[i];
+      if (handled != 0 && c.field() == handled) {
+        c.Display();
+      } else {
+        c.Redraw();
+      }
+    }
     t.WantDrawn(w->id);
     m.Touch();
     drawn = t.Commit();

@@ -49,8 +49,11 @@ void RtCloseWindow(const WindowRef& window);
 void RtDisposeWindow(WindowRef& window);
 
 // Redraws controls of the calling thread's current window from their variables: (0, 0)
-// every control, (n, 0) control n, (m, n) the controls from m to n in creation order.
-// Returns once the view has drawn the window. Nothing when the thread has no window.
+// every control, (n, 0) control n, (m, n) the controls from m to n in creation order. An
+// entry a person is typing in keeps the typed text while its variable still holds the value
+// the typing began from, unless it is the control of the event being handled (a refused
+// value, a key in it). Returns once the view has drawn the window. Nothing when the thread
+// has no window.
 void RtDisplay(LONG first = 0, LONG last = 0);
 
 // Properties (properties.h). `field` 0 is the window itself, otherwise one of its controls.

@@ -16,6 +16,7 @@
 #include "demo/browse.h"
 #include "demo/data_files.h"
 #include "demo/use_counts.h"
+#include "runtime/win/idle.h"
 #include "runtime/win/presentation.h"
 #include "runtime/win/view_input.h"
 #include "runtime/win/win.h"
@@ -24,10 +25,6 @@
 #include "tests/support/program_thread.h"
 
 namespace qx::testing {
-
-// An event number no window uses: posted behind the events waiting, it tells when they
-// have all been served.
-constexpr LONG kSettleEvent = 0x4F00;
 
 class BrowseTest : public ::testing::Test {
  protected:
@@ -67,18 +64,14 @@ class BrowseTest : public ::testing::Test {
   // Serves every waiting event and those they post, until none is left (or the window
   // has closed).
   void Settle() {
-    for (int round = 0; round < 1000; ++round) {
-      RtPost(kSettleEvent, 0, 0, 0);
-      int served = 0;
-      for (;;) {
-        const LONG e = browse_->ServeEvent();
-        if (e == 0) return;  // the window has closed
-        if (e == kSettleEvent) break;
-        ++served;
+    const LONG window = WindowId();
+    for (int served = 0; EventWaiting(window); ++served) {
+      if (served == 10000) {
+        ADD_FAILURE() << "the browse keeps posting events to itself";
+        return;
       }
-      if (served == 0) return;
+      if (browse_->ServeEvent() == 0) return;  // the window has closed
     }
-    ADD_FAILURE() << "the browse keeps posting events to itself";
   }
 
   // The browse window as shown now.

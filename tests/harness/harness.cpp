@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -117,13 +118,33 @@ void ProgramRun::Disconnect() {
 
 nlohmann::json ProgramRun::Request(const nlohmann::json& request, int timeoutMs) {
   if (fd_ < 0) return {{"ok", false}, {"error", "not connected"}};
-  const std::string line = request.dump() + "\n";
+  // A connection the program has ended refuses the request; reading tells how it ended.
+  if (!Send(request.dump() + "\n")) return Reply(0);
+  return Reply(timeoutMs);
+}
+
+std::vector<nlohmann::json> ProgramRun::RequestTogether(const std::vector<nlohmann::json>& requests, int timeoutMs) {
+  std::string lines;
+  for (const nlohmann::json& r : requests) lines += r.dump() + "\n";
+  const bool sent = fd_ >= 0 && Send(lines);
+  std::vector<nlohmann::json> replies;
+  for (size_t i = 0; i < requests.size(); ++i) {
+    replies.push_back(sent ? Reply(timeoutMs) : nlohmann::json{{"ok", false}, {"error", "send failed"}});
+  }
+  return replies;
+}
+
+bool ProgramRun::Send(const std::string& lines) {
   size_t sent = 0;
-  while (sent < line.size()) {
-    const ssize_t n = ::send(fd_, line.data() + sent, line.size() - sent, MSG_NOSIGNAL);
-    if (n <= 0) return {{"ok", false}, {"error", "send failed"}};
+  while (sent < lines.size()) {
+    const ssize_t n = ::send(fd_, lines.data() + sent, lines.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) return false;
     sent += static_cast<size_t>(n);
   }
+  return true;
+}
+
+nlohmann::json ProgramRun::Reply(int timeoutMs) {
   const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
     const size_t nl = pending_.find('\n');
@@ -137,11 +158,11 @@ nlohmann::json ProgramRun::Request(const nlohmann::json& request, int timeoutMs)
       }
     }
     pollfd p{fd_, POLLIN, 0};
-    const int left = MsLeft(end);
-    if (left == 0 || ::poll(&p, 1, left) <= 0) return {{"ok", false}, {"error", "no reply"}};
+    if (::poll(&p, 1, MsLeft(end)) <= 0) return {{"ok", false}, {"error", "no reply"}};
     char chunk[65536];
     const ssize_t n = ::read(fd_, chunk, sizeof chunk);
-    if (n <= 0) return {{"ok", false}, {"error", "channel closed"}};
+    if (n == 0) return {{"ok", false}, {"error", "channel closed"}};
+    if (n < 0) return {{"ok", false}, {"error", std::string("channel failed: ") + std::strerror(errno)}};
     pending_.append(chunk, static_cast<size_t>(n));
   }
 }

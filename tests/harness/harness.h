@@ -45,8 +45,12 @@ class ProgramRun {
   pid_t pid() const { return pid_; }
 
   // Sends one request and returns its reply; {"ok": false, "error": ...} when the channel
-  // fails or gives no reply within `timeoutMs`.
+  // fails or gives no reply within `timeoutMs`: "channel closed" when the program ended
+  // the connection cleanly, "channel failed: ..." when it broke (a reset, say).
   nlohmann::json Request(const nlohmann::json& request, int timeoutMs = 30000);
+  // Sends `requests` in one write, as a client that does not wait for a reply before the
+  // next request, and returns their replies in order.
+  std::vector<nlohmann::json> RequestTogether(const std::vector<nlohmann::json>& requests, int timeoutMs = 30000);
   // A "wait" request: the reply's "match" when the condition held within `timeoutMs`,
   // null otherwise.
   nlohmann::json WaitFor(const nlohmann::json& condition, int timeoutMs = 10000);
@@ -67,6 +71,10 @@ class ProgramRun {
  private:
   ProgramRun() = default;
   bool Connect(int timeoutMs);
+  // Writes `lines` to the channel; false when it cannot.
+  bool Send(const std::string& lines);
+  // The next reply line, by the deadline `timeoutMs` from now.
+  nlohmann::json Reply(int timeoutMs);
 
   std::string base_, work_, socket_, stderrPath_;
   pid_t pid_ = -1;

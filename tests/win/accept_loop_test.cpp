@@ -156,7 +156,7 @@ TEST(AcceptLoop, ButtonsMenusAndKeysBecomeEvents) {
   EXPECT_EQ(ViewInput::Press(w.id, 5), InputResult::kDisabled);
   EXPECT_EQ(ViewInput::Press(w.id, 99), InputResult::kNoSuchControl);
   EXPECT_EQ(ViewInput::Press(w.id, 4), InputResult::kNotApplicable) << "a prompt cannot be pressed";
-  RtPost(kEventCloseWindow);
+  ASSERT_EQ(ViewInput::Close(w.id), InputResult::kDone);
   std::vector<Seen> seen;
   std::vector<LONG> keys;
   while (RtAccept()) {
@@ -169,7 +169,7 @@ TEST(AcceptLoop, ButtonsMenusAndKeysBecomeEvents) {
                                      {kEventCloseDown, 0}}))
       << wintest::Describe(seen);
   EXPECT_EQ(keys, std::vector<LONG>{kKeyDelete});
-  EXPECT_EQ(RtKeyCode(), kKeyDelete) << "posted events leave the last key code as it was";
+  EXPECT_EQ(RtKeyCode(), kKeyDelete) << "events without a key leave the last key code as it was";
   RtSetKeyCode(0);
   EXPECT_EQ(RtKeyCode(), 0);
   RtExitAccept(0);

@@ -225,7 +225,7 @@ TEST(AutomationText, ModelTextsGoOutAndComeInAsUtf8) {
   EXPECT_EQ(shot.value("error", "").find("Latin-1"), std::string::npos) << shot.dump();
   EXPECT_EQ(Do({{"op", "hello"}, {"id", "\u2603"}})["id"], "\u2603") << "the id comes back as sent";
 
-  RtPost(kEventCloseWindow);
+  ASSERT_EQ(ViewInput::Close(form.id), InputResult::kDone);
   wintest::RunLoop();
   EXPECT_EQ(std::string(RtClipView(name.view())), "Zo\xEB\xFF") << "taken as the person left the entry";
   RtDisposeWindow(form);

@@ -169,7 +169,7 @@ TEST(Input, ResizeStaysAtOrAboveTheMinimumAndReportsSized) {
   EXPECT_EQ(RtGetProperty(0, kPropHeight), "60");
   EXPECT_EQ(ViewInput::Resize(w.id, 0, 10), InputResult::kBadValue);
   ASSERT_EQ(ViewInput::Move(w.id, 30, 40), InputResult::kDone);
-  RtPost(kEventCloseWindow);
+  ASSERT_EQ(ViewInput::Close(w.id), InputResult::kDone);
   const auto seen = wintest::RunLoop();
   // The first resize changed nothing and reported nothing.
   EXPECT_EQ(seen, (std::vector<Seen>{{kEventOpenWindow, 0}, {kEventGainFocus, 0}, {kEventSized, 0},
@@ -177,6 +177,15 @@ TEST(Input, ResizeStaysAtOrAboveTheMinimumAndReportsSized) {
       << wintest::Describe(seen);
   RtExitAccept(0);
   RtDisposeWindow(w);
+
+  // A frame that is not resizable keeps its size: no person can drag it.
+  WindowRef fixed;
+  RtNewWindow(fixed, "wintest$unit", "SECOND");
+  RtOpenWindow(fixed);
+  const std::string opened = RtGetProperty(0, kPropWidth);
+  EXPECT_EQ(ViewInput::Resize(fixed.id, 300, 200), InputResult::kFixedSize);
+  EXPECT_EQ(RtGetProperty(0, kPropWidth), opened);
+  RtDisposeWindow(fixed);
 }
 
 TEST(Input, PropertiesOfWindowsAndControls) {

@@ -70,10 +70,30 @@ bool AutomationChannel::WaitForClient(int timeoutMs) {
   return true;
 }
 
-void AutomationChannel::Drain(int timeoutMs) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (answering_.load() > 0 && std::chrono::steady_clock::now() < end) {
+void AutomationChannel::NoteActivity() { lastActivity_ = std::chrono::steady_clock::now().time_since_epoch().count(); }
+
+void AutomationChannel::Finish(int quietMs, int limitMs) {
+  using Clock = std::chrono::steady_clock;
+  const auto end = Clock::now() + std::chrono::milliseconds(limitMs);
+  const auto quiet = std::chrono::milliseconds(quietMs);
+  for (;;) {
+    const auto now = Clock::now();
+    if (now >= end) break;
+    const bool answering = answering_.load() > 0;
+    const bool recent = now - Clock::time_point(Clock::duration(lastActivity_.load())) < quiet;
+    if (!answering && !(recent && clients_.load() > 0)) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  finishing_ = true;
+  // Each connection is shut both ways, then what its client sent meanwhile is read away:
+  // a socket closed (by the process ending) with unread input would reset the connection,
+  // and the client could not read the replies and the end before it.
+  std::lock_guard<std::mutex> lock(mu_);
+  for (int fd : connections_) {
+    ::shutdown(fd, SHUT_RDWR);
+    char discard[4096];
+    while (::recv(fd, discard, sizeof discard, MSG_DONTWAIT) > 0) {
+    }
   }
 }
 
@@ -89,8 +109,14 @@ void AutomationChannel::AcceptLoop() {
     if (fds[1].revents) break;
     const int client = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (client < 0) continue;
-    ++clients_;
     std::lock_guard<std::mutex> lock(mu_);
+    if (finishing_) {
+      ::shutdown(client, SHUT_RDWR);
+      ::close(client);
+      continue;
+    }
+    ++clients_;
+    connections_.insert(client);
     servers_.emplace_back([this, client] { Serve(client); });
   }
 }
@@ -105,6 +131,7 @@ void AutomationChannel::Serve(int fd) {
     if (ready < 0) break;
     const ssize_t n = ::read(fd, chunk, sizeof chunk);
     if (n <= 0) break;
+    if (finishing_) continue;  // read away, unanswered: the process ends
     buffer.append(chunk, static_cast<size_t>(n));
     size_t nl;
     while ((nl = buffer.find('\n')) != std::string::npos) {
@@ -113,6 +140,7 @@ void AutomationChannel::Serve(int fd) {
       if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
       nlohmann::json reply;
       ++answering_;
+      NoteActivity();
       try {
         const nlohmann::json request = nlohmann::json::parse(line);
         reply = HandleAutomationRequest(request);
@@ -126,8 +154,13 @@ void AutomationChannel::Serve(int fd) {
         if (w <= 0) break;
         sent += static_cast<size_t>(w);
       }
+      NoteActivity();
       --answering_;
     }
+  }
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    connections_.erase(fd);
   }
   ::close(fd);
   if (--clients_ == 0) {

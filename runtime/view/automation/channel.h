@@ -5,8 +5,10 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <mutex>
@@ -33,16 +35,19 @@ class AutomationChannel {
   bool WaitForClient(int timeoutMs);
   // Called (on the channel's thread) each time the last client disconnects.
   void OnLastClientGone(std::function<void()> handler);
-  // Waits, at most `timeoutMs`, until no request is being answered, so that a request that
-  // ends the program, and a "wait" that the end fulfils (such as the log's "end"), still
-  // get their replies before the process ends. A "wait" the end does not fulfil holds the
-  // end for the whole time-out.
-  void Drain(int timeoutMs);
+  // The process ends: waits, at most `limitMs`, until no request is being answered and
+  // none has come for `quietMs`, so that the request that ended the program, a request
+  // sent right after its reply, and a "wait" that the end fulfils (such as the log's
+  // "end") still get their replies. A "wait" the end does not fulfil holds the end until
+  // `limitMs`. Then every connection ends cleanly: what a client sends from then on is
+  // not answered, and it reads the end of the connection, never a reset.
+  void Finish(int quietMs, int limitMs);
 
  private:
   AutomationChannel(int listenFd, std::string path);
   void AcceptLoop();
   void Serve(int fd);
+  void NoteActivity();
 
   int listenFd_;
   int wakeFd_[2] = {-1, -1};
@@ -50,7 +55,10 @@ class AutomationChannel {
   std::atomic<int> clients_{0};
   std::atomic<int> answering_{0};
   std::atomic<bool> stopping_{false};
+  std::atomic<bool> finishing_{false};  // the process ends: requests are no longer answered
+  std::atomic<std::int64_t> lastActivity_{0};  // steady-clock ticks of the last request or reply
   std::mutex mu_;
+  std::set<int> connections_;  // open client sockets; a server removes its own before closing it
   std::function<void()> onGone_;
   std::vector<std::thread> servers_;
   std::thread acceptor_;

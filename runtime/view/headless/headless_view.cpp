@@ -1,9 +1,11 @@
 // The headless view; see headless_view.h.
 #include "runtime/view/headless/headless_view.h"
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
+#include "runtime/win/idle.h"
 #include "runtime/win/view_input.h"
 
 namespace qx {
@@ -36,18 +38,60 @@ HeadlessView::HeadlessView(AutomationChannel* channel) : channel_(channel) {
 
 HeadlessView::~HeadlessView() {
   if (channel_) channel_->OnLastClientGone(nullptr);
+  watching_ = false;
+  if (watcher_.joinable()) watcher_.join();
 }
 
 void HeadlessView::Run() {
+  watching_ = true;
+  watcher_ = std::thread([this] { WatchForWaitsOnNobody(); });
   std::unique_lock<std::mutex> lock(mu_);
   for (;;) {
     cv_.wait(lock, [&] { return stopped_ || !tasks_.empty(); });
-    if (tasks_.empty() && stopped_) return;
+    if (tasks_.empty() && stopped_) break;
     auto task = std::move(tasks_.front());
     tasks_.pop_front();
     lock.unlock();
     task();
     lock.lock();
+  }
+  lock.unlock();
+  watching_ = false;
+  watcher_.join();
+}
+
+std::string WaitingForNobodyLine(const PresentationState& state) {
+  std::string windows;
+  for (const WindowPresentation& w : state.windows) {
+    if (!w.takesInput) continue;
+    if (!windows.empty()) windows += ", ";
+    windows += "\"" + (w.title.empty() ? w.label : w.title) + "\"";
+  }
+  if (windows.empty()) windows = "its windows";
+  return "qxrt: the program waits for a person at " + windows +
+         ", but there is no display and no automation client; Ctrl+C ends it";
+}
+
+void HeadlessView::WatchForWaitsOnNobody() {
+  std::uint64_t told = 0;  // the last spell told of
+  while (watching_) {
+    const std::uint64_t spell = WaitIdleSpell(told, 200);
+    if (spell == 0) continue;
+    if (channel_ && channel_->ClientAttached()) {
+      // A client may act; should it go, the same spell is told of then.
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      continue;
+    }
+    const PresentationState state = ReadPresentation();
+    // A box or a popup menu is answered on its own (AnswerByDefault); only a wait in the
+    // windows is a wait for nobody.
+    if (!state.messages.empty() || !state.popups.empty()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      continue;
+    }
+    told = spell;
+    std::fprintf(stderr, "%s\n", WaitingForNobodyLine(state).c_str());
+    std::fflush(stderr);
   }
 }
 
