@@ -199,12 +199,7 @@ const char kUsage[] =
     "  programs are this build's, or the qxshift and RECFIX in DIR; prints the figures\n";
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::string(argv[i]) == "--help") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-  }
+  bench::ExitWithUsageOnHelp(argc, argv, kUsage);
   const uint64_t records = bench::NumberFlag(argc, argv, "--records", 1000000);
   if (records == 0) Die("--records must be at least 1");
   const Programs programs = FindPrograms(bench::Flag(argc, argv, "--bin", ""));

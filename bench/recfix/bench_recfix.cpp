@@ -198,12 +198,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc == 3 && std::string(argv[1]) == "--direct-child") return DirectConversion(argv[2]);
-  for (int i = 1; i < argc; ++i) {
-    if (std::string(argv[i]) == "--help") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-  }
+  bench::ExitWithUsageOnHelp(argc, argv, kUsage);
   std::error_code ec;
   gSelf = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) Die("cannot find this program's own file");

@@ -224,12 +224,7 @@ const char kUsage[] =
     "  RenumberEncryptSysId and directly with the sqlite engine; prints the figures\n";
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::string(argv[i]) == "--help") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-  }
+  bench::ExitWithUsageOnHelp(argc, argv, kUsage);
   uint64_t big = bench::NumberFlag(argc, argv, "--records", 1000000), small = bench::NumberFlag(argc, argv, "--small", 100000);
   if (small < 1000) small = 1000;
   if (big < small) big = small;

@@ -28,6 +28,15 @@ long PeakKb() {
   return u.ru_maxrss;
 }
 
+void ExitWithUsageOnHelp(int argc, char** argv, const char* usage) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--help") {
+      std::fputs(usage, stdout);
+      std::exit(0);
+    }
+  }
+}
+
 std::string Flag(int argc, char** argv, const std::string& flag, const std::string& fallback) {
   for (int i = 1; i + 1 < argc; ++i) {
     if (argv[i] == flag) return argv[i + 1];

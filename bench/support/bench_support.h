@@ -38,6 +38,9 @@ struct Run {
   }
 };
 
+// Prints `usage` and ends the run (exit code 0) when --help is on the command line.
+void ExitWithUsageOnHelp(int argc, char** argv, const char* usage);
+
 // The value after `flag` ("--records 1000") on the command line, or `fallback`.
 std::string Flag(int argc, char** argv, const std::string& flag, const std::string& fallback);
 uint64_t NumberFlag(int argc, char** argv, const std::string& flag, uint64_t fallback);
