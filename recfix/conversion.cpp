@@ -15,6 +15,7 @@
 #include "recfix/file_names.h"
 #include "recfix/record_mapping.h"
 #include "recfix/stored_decl.h"
+#include "runtime/store/companion_files.h"
 #include "runtime/store/store.h"
 #include "runtime/sys/paths.h"
 
@@ -221,8 +222,9 @@ class Conversion {
     // No writer can be at work on the data file while it is held, and the engine rolled
     // any interrupted transaction back when the file was first read; a journal still
     // beside it is a dead one, which must not meet the new file under the same name.
-    if (::unlink((dataPath_ + "-journal").c_str()) != 0 && errno != ENOENT)
-      return Fail(Errno("cannot remove the stale journal", dataPath_ + "-journal", errno));
+    const std::string journal = store::JournalOf(dataPath_);
+    if (::unlink(journal.c_str()) != 0 && errno != ENOENT)
+      return Fail(Errno("cannot remove the stale journal", journal, errno));
     if (::rename(workPath_.c_str(), dataPath_.c_str()) != 0)
       return Fail(Errno("cannot rename the new file onto", dataPath_, errno));
     workPath_.clear();

@@ -22,16 +22,10 @@
 //
 // Usage: bench_recfix [--records N] [--small N] [--dir D]   (defaults 1000000, 100000, /tmp)
 #include <fcntl.h>
-#include <spawn.h>
 #include <sqlite3.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -47,39 +41,13 @@
 namespace {
 
 using namespace qx;
-using bench::Clock;
-using bench::Seconds;
+using bench::Die;
+using bench::Run;
+using bench::SyncDirectory;
+using bench::SyncedCopy;
 
 // Today's Standrd declaration under `name`.
 std::unique_ptr<FileDecl> TodayStandrd(const std::string& name) { return DeclarationNamed(Standrd, name); }
-
-void Die(const std::string& what) {
-  std::fprintf(stderr, "bench_recfix: %s\n", what.c_str());
-  std::exit(1);
-}
-
-// Copies `from` to `to` with 1 MiB reads and writes, then fsyncs the copy.
-void CopyFile(const std::string& from, const std::string& to) {
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (in < 0 || out < 0) Die("cannot copy " + from);
-  std::vector<char> buf(1 << 20);
-  ssize_t n;
-  while ((n = ::read(in, buf.data(), buf.size())) > 0) {
-    if (::write(out, buf.data(), static_cast<size_t>(n)) != n) Die("short write to " + to);
-  }
-  if (n < 0 || ::fsync(out) != 0) Die("cannot copy " + from);
-  ::close(in);
-  ::close(out);
-}
-
-void SyncDirectory(const std::string& dir) {
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
-}
 
 // ---- The direct conversion -------------------------------------------------------------
 
@@ -114,7 +82,7 @@ bool Exec(sqlite3* db, const std::string& sql) {
 // Converts dir/Standrd.TPS in place with the example dir/STANDRD.tpe. Returns 0 on success.
 int DirectConversion(const std::string& dir) {
   const std::string data = dir + "/Standrd.TPS", work = dir + "/STANDRD.tp1";
-  CopyFile(dir + "/STANDRD.tpe", work);
+  SyncedCopy(dir + "/STANDRD.tpe", work);
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(work.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return 1;
   sqlite3_test_control(SQLITE_TESTCTRL_SORTER_MMAP, db, 0);
@@ -146,38 +114,10 @@ constexpr int kRounds = 2;
 // This program's own file, for starting it again in a child mode.
 std::string gSelf;
 
-struct Run {
-  double seconds = 0;
-  long peakKb = 0;
-};
-
-// Starts `argv` (argv[0] the program's path) as a fresh process in `dir`, waits for it to
-// end, and gives its wall time and peak memory; ends the run when it fails.
-Run Spawn(const std::vector<std::string>& argv, const std::string& dir, const char* what) {
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-  std::fflush(stdout);
-  pid_t pid = 0;
-  const auto start = Clock::now();
-  const int rc = ::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) Die(std::string("cannot start ") + what + ": " + std::strerror(rc));
-  int status = 0;
-  rusage use{};
-  if (::wait4(pid, &status, 0, &use) != pid) Die(std::string("wait for ") + what);
-  const auto end = Clock::now();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Die(std::string(what) + " failed");
-  return {Seconds(start, end), use.ru_maxrss};
-}
-
-Run RunCopy(const std::string& dir) { return Spawn({gSelf, "--copy-child", "master.TPS", "copy.TPS"}, dir, "the copy"); }
-Run RunDirect(const std::string& dir) { return Spawn({gSelf, "--direct-child", "."}, dir, "the direct conversion"); }
+Run RunCopy(const std::string& dir) { return bench::Spawn({gSelf, "--copy-child", "master.TPS", "copy.TPS"}, dir, "the copy"); }
+Run RunDirect(const std::string& dir) { return bench::Spawn({gSelf, "--direct-child", "."}, dir, "the direct conversion"); }
 Run RunRecfix(const std::string& dir) {
-  return Spawn({RECFIX_PATH, "STANDRD.tps?", "/K", "/E:STANDRD.tpe?", "/A"}, dir, "RECFIX");
+  return bench::Spawn({RECFIX_PATH, "STANDRD.tps?", "/K", "/E:STANDRD.tpe?", "/A"}, dir, "RECFIX");
 }
 
 // Checks, in a forked child, that dir/Standrd.TPS opens under today's declaration with
@@ -210,47 +150,32 @@ void Verify(const std::string& dir, uint64_t records, const char* what) {
 struct SizeResult {
   uint64_t records = 0;
   double fileMiB = 0;
-  Run copy{1e30, 0}, direct{1e30, 0}, recfix{1e30, 0};
+  Run copy, direct, recfix;
 };
-
-// Keeps the faster time and the higher peak.
-void Keep(Run* best, const Run& r) {
-  best->seconds = std::min(best->seconds, r.seconds);
-  best->peakKb = std::max(best->peakKb, r.peakKb);
-}
 
 SizeResult Measure(const std::string& work, uint64_t records) {
   SizeResult r;
   r.records = records;
-  const std::string dir = work + "/n" + std::to_string(records);
-  std::filesystem::create_directories(dir);
+  const std::string dir = bench::WriteMasterFile(work, records, [&](const std::string& path) {
+    auto old = demodata::MakeOldDecl(demodata::OldFile::kStandrd, path);
+    if (demodata::WriteDataFile(*old, records, demodata::GeneratedCustomer) != 0) return false;
+    auto example = TodayStandrd(std::filesystem::path(path).parent_path() / "STANDRD.tpe");
+    CREATE(*example);
+    return RtErrorCode() == 0;
+  });
   const std::string master = dir + "/master.TPS";
-  double writeSeconds = 0;
-  const bool written = bench::RunInChild<double>(
-      [&] {
-        auto old = demodata::MakeOldDecl(demodata::OldFile::kStandrd, master);
-        const auto t0 = Clock::now();
-        if (demodata::WriteDataFile(*old, records, demodata::GeneratedCustomer) != 0) return -1.0;
-        const double s = Seconds(t0, Clock::now());
-        auto example = TodayStandrd(dir + "/STANDRD.tpe");
-        CREATE(*example);
-        return RtErrorCode() == 0 ? s : -1.0;
-      },
-      &writeSeconds);
-  if (!written || writeSeconds < 0) Die("cannot write " + master + " or its example file");
-  std::printf("  %llu records written in %.1f s\n", static_cast<unsigned long long>(records), writeSeconds);
   r.fileMiB = static_cast<double>(std::filesystem::file_size(master)) / (1 << 20);
 
   for (int round = 0; round < kRounds; ++round) {
-    Keep(&r.copy, RunCopy(dir));
+    r.copy.KeepBest(RunCopy(dir));
     std::filesystem::remove(dir + "/copy.TPS");
 
-    CopyFile(master, dir + "/Standrd.TPS");
-    Keep(&r.direct, RunDirect(dir));
+    SyncedCopy(master, dir + "/Standrd.TPS");
+    r.direct.KeepBest(RunDirect(dir));
     Verify(dir, records, "direct");
 
-    CopyFile(master, dir + "/Standrd.TPS");
-    Keep(&r.recfix, RunRecfix(dir));
+    SyncedCopy(master, dir + "/Standrd.TPS");
+    r.recfix.KeepBest(RunRecfix(dir));
     Verify(dir, records, "RECFIX");
   }
   std::filesystem::remove_all(dir);
@@ -268,17 +193,12 @@ const char kUsage[] =
 int main(int argc, char** argv) {
   // The modes in which this program starts itself for a measured run.
   if (argc == 4 && std::string(argv[1]) == "--copy-child") {
-    CopyFile(argv[2], argv[3]);
+    SyncedCopy(argv[2], argv[3]);
     SyncDirectory(".");
     return 0;
   }
   if (argc == 3 && std::string(argv[1]) == "--direct-child") return DirectConversion(argv[2]);
-  for (int i = 1; i < argc; ++i) {
-    if (std::string(argv[i]) == "--help") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-  }
+  bench::ExitWithUsageOnHelp(argc, argv, kUsage);
   std::error_code ec;
   gSelf = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) Die("cannot find this program's own file");

@@ -19,7 +19,6 @@
 // record order, and the same numbers in ENC:BySysID order.
 //
 // Usage: bench_renumber [--records N] [--small N] [--dir D]   (defaults 1000000, 100000, /tmp)
-#include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -43,22 +42,9 @@ namespace {
 
 using namespace qx;
 using bench::Clock;
+using bench::Die;
 using bench::Run;
 using bench::Seconds;
-
-void Die(const std::string& what) {
-  std::fprintf(stderr, "bench_renumber: %s\n", what.c_str());
-  std::exit(1);
-}
-
-// Copies `from` over `to` and syncs the copy, so that no run pays for another's writes.
-void SyncedCopy(const std::string& from, const std::string& to) {
-  std::error_code ec;
-  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
-  const int fd = ec ? -1 : ::open(to.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0 || ::fsync(fd) != 0) Die("cannot copy " + from + " to " + to);
-  ::close(fd);
-}
 
 // ---- The direct numbering ----------------------------------------------------------------
 
@@ -217,11 +203,11 @@ SizeResult Measure(const std::string& work, uint64_t records) {
 
   const std::string data = dir + "/ENCRYPT.TPS";
   for (int round = 0; round < kRounds; ++round) {
-    SyncedCopy(master, data);
+    bench::SyncedCopy(master, data);
     r.direct.KeepBest(Measured(dir, RunDirect, "the direct numbering"));
     Verify(dir, records, "direct");
 
-    SyncedCopy(master, data);
+    bench::SyncedCopy(master, data);
     r.routine.KeepBest(Measured(dir, RunRoutine, "RenumberEncryptSysId"));
     Verify(dir, records, "RenumberEncryptSysId");
   }
@@ -238,12 +224,7 @@ const char kUsage[] =
     "  RenumberEncryptSysId and directly with the sqlite engine; prints the figures\n";
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::string(argv[i]) == "--help") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-  }
+  bench::ExitWithUsageOnHelp(argc, argv, kUsage);
   uint64_t big = bench::NumberFlag(argc, argv, "--records", 1000000), small = bench::NumberFlag(argc, argv, "--small", 100000);
   if (small < 1000) small = 1000;
   if (big < small) big = small;

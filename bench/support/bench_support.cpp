@@ -1,10 +1,16 @@
 // What the benchmarks share; see bench_support.h.
 #include "bench/support/bench_support.h"
 
+#include <errno.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -22,6 +28,15 @@ long PeakKb() {
   return u.ru_maxrss;
 }
 
+void ExitWithUsageOnHelp(int argc, char** argv, const char* usage) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--help") {
+      std::fputs(usage, stdout);
+      std::exit(0);
+    }
+  }
+}
+
 std::string Flag(int argc, char** argv, const std::string& flag, const std::string& fallback) {
   for (int i = 1; i + 1 < argc; ++i) {
     if (argv[i] == flag) return argv[i + 1];
@@ -32,6 +47,11 @@ std::string Flag(int argc, char** argv, const std::string& flag, const std::stri
 uint64_t NumberFlag(int argc, char** argv, const std::string& flag, uint64_t fallback) {
   const std::string value = Flag(argc, argv, flag, "");
   return value.empty() ? fallback : std::stoull(value);
+}
+
+void Die(const std::string& what) {
+  std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, what.c_str());
+  std::exit(1);
 }
 
 std::string MakeWorkDirectory(const std::string& base, const std::string& name) {
@@ -56,12 +76,55 @@ std::string WriteMasterFile(const std::string& work, uint64_t records,
         return write(dir + "/master.TPS") ? Seconds(t0, Clock::now()) : -1.0;
       },
       &seconds);
-  if (!ran || seconds < 0) {
-    std::fprintf(stderr, "benchmark: cannot write %s/master.TPS\n", dir.c_str());
-    std::exit(1);
-  }
+  if (!ran || seconds < 0) Die("cannot write " + dir + "/master.TPS");
   std::printf("  %llu records written in %.1f s\n", static_cast<unsigned long long>(records), seconds);
   return dir;
+}
+
+void SyncedCopy(const std::string& from, const std::string& to) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (in < 0 || out < 0) Die("cannot copy " + from + " to " + to);
+  std::vector<char> buf(1 << 20);
+  ssize_t n;
+  while ((n = ::read(in, buf.data(), buf.size())) > 0) {
+    if (::write(out, buf.data(), static_cast<size_t>(n)) != n) Die("short write to " + to);
+  }
+  if (n < 0 || ::fsync(out) != 0) Die("cannot copy " + from + " to " + to);
+  ::close(in);
+  ::close(out);
+}
+
+void SyncDirectory(const std::string& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+Run Spawn(const std::vector<std::string>& argv, const std::string& dir, const std::string& what) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  std::fflush(stdout);
+  pid_t pid = 0;
+  const auto start = Clock::now();
+  const int rc = ::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) Die("cannot start " + what + ": " + std::strerror(rc));
+  int status = 0;
+  rusage use{};
+  if (::wait4(pid, &status, 0, &use) != pid) Die("wait for " + what);
+  const auto end = Clock::now();
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Die(what + " failed");
+  Run r;
+  r.seconds = Seconds(start, end);
+  r.peakKb = use.ru_maxrss;
+  return r;
 }
 
 }  // namespace qx::bench

@@ -1,7 +1,8 @@
 // What the benchmarks share: the clock and its figures, the peak memory of a process and
-// the best of several runs, the options of a command line, a work directory of the run's
-// own, and a measurement run in a child process of its own (so that its peak memory is
-// its own).
+// the best of several runs, the options of a command line, ending a run with a message, a
+// work directory of the run's own, synced copies of files, a program started as a fresh
+// process and measured, and a measurement run in a child process of its own (so that its
+// peak memory is its own).
 #pragma once
 
 #include <sys/wait.h>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace qx::bench {
 
@@ -36,9 +38,15 @@ struct Run {
   }
 };
 
+// Prints `usage` and ends the run (exit code 0) when --help is on the command line.
+void ExitWithUsageOnHelp(int argc, char** argv, const char* usage);
+
 // The value after `flag` ("--records 1000") on the command line, or `fallback`.
 std::string Flag(int argc, char** argv, const std::string& flag, const std::string& fallback);
 uint64_t NumberFlag(int argc, char** argv, const std::string& flag, uint64_t fallback);
+
+// Ends the run: prints "<this program's name>: `what`" to standard error and exits with 1.
+[[noreturn]] void Die(const std::string& what);
 
 // Makes a new directory "qx_bench_NAME_XXXXXX" in `base` and returns its path; ends the
 // run with a message when it cannot.
@@ -50,6 +58,22 @@ std::string MakeWorkDirectory(const std::string& base, const std::string& name);
 // fails. Returns the directory.
 std::string WriteMasterFile(const std::string& work, uint64_t records,
                             const std::function<bool(const std::string& path)>& write);
+
+// Copies `from` to `to` (made or truncated) with 1 MiB reads and writes, then fsyncs the
+// copy, so that no measured run pays for the writing of its input; ends the run when it
+// cannot.
+void SyncedCopy(const std::string& from, const std::string& to);
+
+// Flushes the directory `dir` (its entries: files made, renamed or removed in it).
+void SyncDirectory(const std::string& dir);
+
+// Starts `argv` (argv[0] the program's path) as a fresh process with posix_spawn, in the
+// directory `dir` and with this process's environment, waits for it to end, and gives its
+// wall time from start to end and its peak memory (the child's rusage from wait4). Ends
+// the run when it cannot start or does not exit with 0; `what` names it in the message.
+// A process started so reports at least the starting process's peak memory: keep the
+// starting process small (measure the rest in RunInChild) and print its own as the floor.
+Run Spawn(const std::vector<std::string>& argv, const std::string& dir, const std::string& what);
 
 // Runs `measure` in a child process and gives back what it returned (a plain struct),
 // through a pipe. False when the child failed or gave nothing back.

@@ -7,7 +7,8 @@
 //
 // The file operations of runtime/sys settle a file through SettleDataFile before they
 // read, replace, move or remove it (see runtime/sys/settled_file.h); the store installs it
-// when it is linked in. Internal to the store otherwise.
+// when it is linked in. RECFIX, which renames its new file onto a data file it holds,
+// removes the dead journal JournalOf names first. Internal to the store otherwise.
 #pragma once
 
 #include <memory>

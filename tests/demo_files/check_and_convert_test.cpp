@@ -2,11 +2,9 @@
 // what it gives it, what it clears away, the temporary directory that cannot be entered,
 // and the numbering of ENC:SYSID, kept whole when its writes fail.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,6 +18,7 @@
 #include "runtime/win/threads.h"
 #include "tests/demo_files/fake_recfix.h"
 #include "tests/demo_files/fixtures.h"
+#include "tests/support/failing_journal.h"
 #include "tools/demodata/customers.h"
 #include "tools/demodata/data_writer.h"
 
@@ -27,6 +26,7 @@ namespace qx {
 namespace {
 
 using testing::Customer;
+using testing::FailingJournalWrites;
 using testing::FakeRecfix;
 using testing::Names;
 using testing::OldFile;
@@ -51,46 +51,6 @@ std::vector<std::string> Sorted(std::vector<std::string> names) {
   std::sort(names.begin(), names.end());
   return names;
 }
-
-// A disk that fills up: while it lives, a write that would take a rollback journal past
-// `room` bytes fails with ENOSPC, as on a full file system, while the data file's own
-// pages and smaller journals still fit. It replaces the engine's write call through the
-// engine's own hook for injecting such faults. `room` 0: no fault.
-class FullDisk {
- public:
-  explicit FullDisk(off_t room) {
-    if (room == 0) return;
-    room_ = room;
-    vfs_ = sqlite3_vfs_find(nullptr);
-    real_ = reinterpret_cast<Pwrite>(vfs_->xGetSystemCall(vfs_, "pwrite64"));
-    EXPECT_TRUE(real_) << "the engine writes through pwrite64";
-    vfs_->xSetSystemCall(vfs_, "pwrite64", reinterpret_cast<sqlite3_syscall_ptr>(&Write));
-  }
-  ~FullDisk() {
-    if (vfs_) vfs_->xSetSystemCall(vfs_, "pwrite64", nullptr);
-    room_ = 0;
-  }
-  FullDisk(const FullDisk&) = delete;
-  FullDisk& operator=(const FullDisk&) = delete;
-
- private:
-  using Pwrite = ssize_t (*)(int, const void*, size_t, off_t);
-  static ssize_t Write(int fd, const void* buf, size_t n, off_t offset) {
-    if (offset + static_cast<off_t>(n) > room_ && IsJournal(fd)) {
-      errno = ENOSPC;
-      return -1;
-    }
-    return real_(fd, buf, n, offset);
-  }
-  static bool IsJournal(int fd) {
-    std::error_code ec;
-    const std::string path = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ec);
-    return !ec && path.size() > 8 && path.compare(path.size() - 8, 8, "-journal") == 0;
-  }
-  static inline off_t room_ = 0;
-  static inline Pwrite real_ = nullptr;
-  sqlite3_vfs* vfs_ = nullptr;
-};
 
 class CheckAndConvert : public ::testing::Test {
  protected:
@@ -351,8 +311,10 @@ TEST_F(CheckAndConvert, RenumberingWhoseWritesFailIsRolledBackAsAWhole) {
     SCOPED_TRACE(c.what);
     std::filesystem::copy_file(clean, dir_ / "ENCRYPT.TPS", std::filesystem::copy_options::overwrite_existing);
     {
-      FullDisk full(c.room);
+      FailingJournalWrites disk;
+      disk.FullAfter(c.room);
       RenumberEncryptSysId();
+      EXPECT_EQ(disk.refused() > 0, !c.numbered) << "the disk was full when the numbering ran";
     }
     std::vector<Customer> read;
     ASSERT_EQ(testing::ReadFile(Encrypt, &read), 0) << "the file opens";

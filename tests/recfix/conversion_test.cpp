@@ -2,13 +2,15 @@
 // line: every record and value kept in record order, dropped fields gone, new fields zero
 // or blank, the file opens under today's declaration and reads in every key's order;
 // Encrypt stays enciphered. Also: record order with gaps, when and under which owner
-// password the new file is enciphered, names as typed, symbolic links, owner and group.
+// password the new file is enciphered, names as typed, symbolic links, owner and group, a
+// stale journal beside the data file.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "runtime/store/stored_layout.h"
 #include "runtime/sys/paths.h"
@@ -408,6 +410,30 @@ TEST(SuspendedKeys, DataFileLeftByABulkFillConverts) {
   size_t n = 0;
   for (NEXT(*today); RtErrorCode() == 0; NEXT(*today)) ++n;
   EXPECT_EQ(n, customers.size() - 2) << "all but the two records with CUSID 0 are in STD:ByID";
+}
+
+// A journal a writer left beside the data file, never made hot, belongs to the old file:
+// it goes, so it never meets the new file under the same name.
+TEST(StaleJournal, GoesWithTheOldFile) {
+  TempDir dir;
+  const auto& customers = DemoCustomers();
+  auto old = demodata::MakeOldDecl(OldFile::kStandrd, dir / "Standrd.TPS");
+  ASSERT_EQ(demodata::WriteDataFile(*old, customers.size(), [&](uint64_t i) { return customers[i]; }), 0);
+  std::ofstream(dir / "Standrd.TPS-journal") << std::string(512, '\0');
+  auto example = MakeTodayDecl(Today::kStandrd, dir / "STANDRD.tpe");
+  CREATE(*example);
+
+  const RunResult run = RunRecfix(dir.path(), {"STANDRD.tps?", "/K", "/E:STANDRD.tpe?", "/A"});
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"STANDRD.tpe", "Standrd.TPS"}));
+  auto today = MakeTodayDecl(Today::kStandrd, dir / "STANDRD");
+  OPEN(*today, 0x22);
+  ASSERT_EQ(RtErrorCode(), 0);
+  SETfile(*today);
+  size_t n = 0;
+  for (NEXT(*today); RtErrorCode() == 0; NEXT(*today)) ++n;
+  EXPECT_EQ(n, customers.size());
+  CLOSE(*today);
 }
 
 TEST(EmptyDataFile, ConvertsToAnEmptyFileOfTheNewLayout) {

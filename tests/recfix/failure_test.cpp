@@ -1,8 +1,13 @@
 // RECFIX refusing: command lines that do not fit, data and example files it cannot use,
-// a data file another program holds or has open, and a new key the records cannot fill.
+// a data file another program holds or has open, a new key the records cannot fill, and a
+// stale journal beside the data file that cannot be removed.
 // In every case the exit code is not 0, standard error says why, and the directory is
 // exactly as before: every file byte for byte, no work file left.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -194,6 +199,44 @@ TEST_F(RefusalTest, DataFileWhoseKeysMustBeRebuiltStaysAsItWasOnFailure) {
   ExpectRefusal({"BULK.tps?", "/K", "/E:UNIQUE.tpe?", "/A"}, 1, "keys of the new file cannot be built");
   OPEN(*old, 0x22);
   EXPECT_EQ(RtErrorCode(), kKeyFileMustBeRebuilt);
+}
+
+// The immutable attribute of a file, set while an instance lives: nobody may remove or
+// rename the file then. Only a privileged process can set it, and not on every file
+// system: set() tells.
+class Immutable {
+ public:
+  explicit Immutable(const std::string& path) : path_(path) { set_ = Set(true); }
+  ~Immutable() {
+    if (set_) Set(false);
+  }
+  Immutable(const Immutable&) = delete;
+  Immutable& operator=(const Immutable&) = delete;
+  bool set() const { return set_; }
+
+ private:
+  bool Set(bool on) {
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return ok;
+  }
+  std::string path_;
+  bool set_ = false;
+};
+
+// A journal left beside the data file must not meet the new file under the same name:
+// when it cannot be removed, the new file does not take the name.
+TEST_F(RefusalTest, AStaleJournalThatCannotBeRemoved) {
+  const std::string journal = dir_ / "Standrd.TPS-journal";
+  std::ofstream(journal) << std::string(512, '\0');  // a writer's that never made it hot
+  Immutable pinned(journal);
+  if (!pinned.set()) GTEST_SKIP() << "the immutable attribute cannot be set here";
+  ExpectRefusal({"STANDRD.tps?", "/K", "/E:STANDRD.tpe?", "/A"}, 1, "cannot remove the stale journal");
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "tests/store/failing_journal.h"
 #include "tests/store/test_files.h"
+#include "tests/support/failing_journal.h"
 
 namespace qx::testing {
 namespace {

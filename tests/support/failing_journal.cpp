@@ -1,9 +1,10 @@
-// Journal writes that fail on demand; see failing_journal.h.
-#include "tests/store/failing_journal.h"
+// Journal writes that fail as a failing or full disk makes them fail; see failing_journal.h.
+#include "tests/support/failing_journal.h"
 
 namespace qx::testing {
 
 std::atomic<bool> FailingJournalWrites::failing_{false};
+std::atomic<sqlite3_int64> FailingJournalWrites::room_{0};
 std::atomic<int> FailingJournalWrites::refused_{0};
 
 namespace {
@@ -34,9 +35,15 @@ int DeviceCharacteristics(sqlite3_file* f) { return Real(f)->pMethods->xDeviceCh
 }  // namespace
 
 int FailingJournalWrites::Write(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset) {
-  if (reinterpret_cast<Wrapped*>(f)->journal && failing_) {
-    ++refused_;
-    return SQLITE_IOERR_WRITE;
+  if (reinterpret_cast<Wrapped*>(f)->journal) {
+    if (failing_) {
+      ++refused_;
+      return SQLITE_IOERR_WRITE;
+    }
+    if (room_ != 0 && offset + amount > room_) {
+      ++refused_;
+      return SQLITE_FULL;
+    }
   }
   return Real(f)->pMethods->xWrite(Real(f), data, amount, offset);
 }
@@ -62,6 +69,7 @@ FailingJournalWrites::FailingJournalWrites() {
   vfs_.xOpen = &Open;
   vfs_.pNext = nullptr;
   failing_ = false;
+  room_ = 0;
   refused_ = 0;
   sqlite3_vfs_register(&vfs_, 1);
 }
@@ -70,6 +78,7 @@ FailingJournalWrites::~FailingJournalWrites() {
   sqlite3_vfs_unregister(&vfs_);
   sqlite3_vfs_register(base_, 1);
   failing_ = false;
+  room_ = 0;
 }
 
 }  // namespace qx::testing
