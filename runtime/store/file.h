@@ -215,7 +215,9 @@ void APPENDrecords(FileDecl& file, const unsigned char* records, size_t count);
 // Writes the record buffer over the current record and updates its keys.
 // 0; 37 not open; 5 no write access; 33 no current record (none read, or it was deleted);
 // 89 when WATCH was issued before the read and another opener has changed (or deleted)
-// the record since: nothing is written; 40, 32, 90 as ADD.
+// the record since: nothing is written; 40, 32, 90 as ADD. A buffer that holds the
+// current record exactly as it is still stored changes nothing: 0, and nothing is
+// written (its version stays, so another opener's watched PUT is not refused for it).
 void PUT(FileDecl& file);
 
 // Removes the current record and its key entries; there is no current record afterwards.

@@ -2,7 +2,8 @@
 // when another opener changed the record unwatched, in a second statement after a first
 // that changed nothing), atomic and durable on its own outside a transaction; inside one
 // it stands or falls with the transaction. PUT writes the index entries only of the keys
-// whose images it changes.
+// whose images it changes, and nothing at all when the record buffer holds the record as
+// it is stored.
 #include <cstring>
 
 #include "runtime/store/instance.h"
@@ -117,6 +118,26 @@ Stmt* UpdateOf(Instance& in, const std::string& changed) {
   return nullptr;
 }
 
+// Whether the stored record is still the one noted as current: its version is the noted
+// one. False also when it is gone or cannot be read now (the write that follows then
+// finds out what happened and reports it).
+bool StoredIsNoted(Instance& in) {
+  in.versionOf.Bind(1, in.current.id);
+  in.SetWait(kDefaultWaitSeconds);
+  const bool same = in.versionOf.Step() == SQLITE_ROW && in.versionOf.Int(0) == in.current.ver;
+  in.versionOf.Reset();
+  return same;
+}
+
+// A PUT whose buffer holds the current record byte for byte as noted changes nothing
+// while the stored record is still that one: nothing is written and the version stays, so
+// no watcher is told of a change that did not happen. (The numbering after a conversion
+// meets this for every record RECFIX numbered already.)
+bool PutChangesNothing(Instance& in) {
+  return in.current.data.size() == in.buffer.size() &&
+         std::memcmp(in.current.data.data(), in.buffer.data(), in.buffer.size()) == 0 && StoredIsNoted(in);
+}
+
 // After a PUT of the current record (the record read last: every other read drops the
 // rows read ahead), those rows still follow the place NEXT and PREVIOUS go on from when
 // the record kept its place in the current order: record order, or a key whose image the
@@ -147,6 +168,10 @@ void PUT(FileDecl& file) {
   if (!RequireWrite(in)) return;
   if (!in.current.valid) {
     SetStoreError(kRecordNotAvailable, "there is no current record");
+    return;
+  }
+  if (PutChangesNothing(in)) {
+    RtClearError();
     return;
   }
   // The version noted with the current record is never above the stored one, and equals

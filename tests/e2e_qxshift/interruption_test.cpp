@@ -96,16 +96,19 @@ TEST(Interruption, AKilledConversionOfEncryptEndsNumberedOnTheNextRun) {
     std::chrono::milliseconds later{0};  // and how long after that
   };
   const auto exists = [](const std::string& p) { return std::filesystem::exists(p); };
+  // RECFIX has replaced the data file and the work files after it are removed: the
+  // numbering comes next.
+  const auto numbering = [&](const std::string& d, ino_t old) {
+    return Inode(d + "/Encrypt.TPS") != old && !exists(d + "/ENCRYPT.tpe");
+  };
   const Moment moments[] = {
       {"before RECFIX: the temporary directory is made",
        [&](const std::string& d, ino_t) { return exists(d + "/VHtemp"); }},
       {"inside RECFIX: its work file is there", [&](const std::string& d, ino_t) { return exists(d + "/ENCRYPT.tp1"); }},
       {"after RECFIX: the data file was replaced",
        [](const std::string& d, ino_t old) { return Inode(d + "/Encrypt.TPS") != old; }},
-      {"inside the numbering: its journal is there",
-       [&](const std::string& d, ino_t) { return exists(d + "/Encrypt.TPS-journal"); }},
-      {"inside the numbering, later",
-       [&](const std::string& d, ino_t) { return exists(d + "/Encrypt.TPS-journal"); }, std::chrono::milliseconds(50)},
+      {"at the numbering: the example file was removed after RECFIX", numbering},
+      {"inside the numbering, later", numbering, std::chrono::milliseconds(50)},
   };
   for (const Moment& m : moments) {
     SCOPED_TRACE(m.what);

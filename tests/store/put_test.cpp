@@ -2,6 +2,9 @@
 // it from where it was: read one at a time, with QUICKSCAN, or inside a transaction.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 #include "tests/store/test_files.h"
@@ -171,6 +174,100 @@ TEST(PutTest, AnUnwatchedPutOverAnotherOpenersKeyChangeWritesEveryKey) {
   NEXT(p.f());
   EXPECT_EQ(p.rec().CUSID, 2) << "found under the name it holds";
   EXPECT_EQ(p.rec().SUBURB.clipped(), "Mine");
+}
+
+// Another opener on a thread of its own (the store's instances are per thread): each
+// Do runs its step there and returns when it is done.
+class OtherOpener {
+ public:
+  OtherOpener() : thread_([this] { Serve(); }) {}
+  ~OtherOpener() {
+    Do(nullptr);
+    thread_.join();
+  }
+  void Do(std::function<void()> step) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    step_ = std::move(step);
+    pending_ = true;
+    cv_.notify_all();
+    cv_.wait(lock, [&] { return !pending_; });
+  }
+
+ private:
+  void Serve() {
+    for (;;) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      cv_.wait(lock, [&] { return pending_; });
+      const bool last = !step_;
+      if (step_) step_();
+      pending_ = false;
+      cv_.notify_all();
+      if (last) return;
+    }
+  }
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  std::function<void()> step_;
+  bool pending_ = false;
+  std::thread thread_;
+};
+
+// A PUT of the current record unchanged: while the stored record is the one read it
+// writes nothing (another opener that read it before can still PUT it watched); when
+// another opener changed it since, it acts as any PUT: written over it unwatched, 89
+// watched.
+TEST(PutTest, APutOfTheRecordUnchangedWritesOnlyOverAnotherOpenersChange) {
+  struct Case {
+    const char* what;
+    bool otherChangesFirst;
+    bool watched;
+    LONG code;
+    const char* suburbAfter;
+  };
+  const Case cases[] = {
+      {"nothing changed since the read", false, true, 0, "Later"},
+      {"changed since, unwatched", true, false, 0, "Home"},
+      {"changed since, watched", true, true, kRecordChanged, "Theirs"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PutFile p;
+    ASSERT_EQ(AddStandrd(p.f(), 1, "Jones", "Home"), 0);
+    const std::string pos = POSITIONfile(p.f());
+    auto otherFile = MakeStandrd(p.dir() / "STANDRD");
+    FileDecl& other = *otherFile;
+    OtherOpener opener;
+    // The other opener reads the record, watching it, before this one does.
+    opener.Do([&] {
+      OPEN(other, 0x42);
+      WATCH(other);
+      REGETfile(other, pos);
+      EXPECT_EQ(RtErrorCode(), 0);
+    });
+    if (c.watched) WATCH(p.f());
+    REGETfile(p.f(), pos);
+    ASSERT_EQ(RtErrorCode(), 0);
+    if (c.otherChangesFirst) {
+      opener.Do([&] {
+        other.Record<StandrdRecord>().SUBURB = "Theirs";
+        PUT(other);
+        EXPECT_EQ(RtErrorCode(), 0);
+      });
+    }
+    PUT(p.f());
+    EXPECT_EQ(RtErrorCode(), c.code);
+    if (!c.otherChangesFirst) {
+      // Nothing was written, so the other opener's watched PUT is not refused.
+      opener.Do([&] {
+        other.Record<StandrdRecord>().SUBURB = "Later";
+        PUT(other);
+        EXPECT_EQ(RtErrorCode(), 0);
+      });
+    }
+    opener.Do([&] { CLOSE(other); });
+    REGETfile(p.f(), pos);
+    EXPECT_EQ(p.rec().SUBURB.clipped(), c.suburbAfter);
+  }
 }
 
 }  // namespace
