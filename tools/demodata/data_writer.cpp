@@ -111,7 +111,7 @@ LONG DescribeDataFile(std::string_view name, std::string_view owner, std::ostrea
     for (const std::string& c : k.components) components += (components.empty() ? "" : ", ") + c;
     s << "  " << std::setw(2) << no++ << " " << std::left << std::setw(20) << k.name << std::right << " ("
       << components << ")" << (k.dup ? " DUP" : "") << (k.opt ? " OPT" : "") << (k.nocase ? " NOCASE" : "")
-      << (k.primary ? " PRIMARY" : "") << "\n";
+      << (k.primary ? " PRIMARY" : "") << (k.autoNumber ? " AUTO" : "") << "\n";
   }
   s << "records: " << records << "\n";
   out << s.str();
