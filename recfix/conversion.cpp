@@ -128,7 +128,7 @@ class Conversion {
     if (RtErrorCode() != 0) return Fail("the data file cannot be held: " + ErrorText());
     // A data file that is a symbolic link is replaced where the link leads, so the link
     // stays and goes on naming the converted file.
-    const std::string named = RtResolvePath(StoreNameOf(args_.dataFile));
+    const std::string named = RtResolvePath(DataFileStoreName(args_.dataFile));
     char* real = ::realpath(named.c_str(), nullptr);
     if (!real) return Fail(Errno("cannot resolve", named, errno));
     dataPath_ = real;

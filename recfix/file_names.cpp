@@ -19,8 +19,6 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::string StoreNameOf(const std::string& name) { return DataFileStoreName(name); }
-
 std::string NameProblem(const std::string& name) {
   const DataFileLocation where = LocateDataFile(name);
   if (where.ambiguous()) return "its name is ambiguous: " + AmbiguousDataFileText(name, where);
@@ -30,7 +28,7 @@ std::string NameProblem(const std::string& name) {
 }
 
 std::vector<std::string> WorkFileNames(const std::string& dataName, const std::string& directory) {
-  const std::string native = RtNativePath(StoreNameOf(dataName));
+  const std::string native = RtNativePath(DataFileStoreName(dataName));
   const size_t slash = native.rfind('/');
   const std::string dir = directory.empty() || directory.back() == '/' ? directory : directory + "/";
   const std::string last = slash == std::string::npos ? native : native.substr(slash + 1);
@@ -42,7 +40,7 @@ std::vector<std::string> WorkFileNames(const std::string& dataName, const std::s
 }
 
 std::string WorkFileFor(const std::string& dataName, const std::string& exampleName, const std::string& directory) {
-  const std::string data = StoreNameOf(dataName), example = StoreNameOf(exampleName);
+  const std::string data = DataFileStoreName(dataName), example = DataFileStoreName(exampleName);
   for (const std::string& candidate : WorkFileNames(dataName, directory)) {
     if (!SameFile(candidate, data) && !SameFile(candidate, example)) return candidate;
   }

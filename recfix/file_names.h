@@ -1,17 +1,14 @@
-// The names RECFIX works with: the store name of a file as given on the command line,
-// whether that name can be used, and the work file the new file is built under. Names
-// follow the store's one naming rule (runtime/store/data_file_name.h), so RECFIX converts
-// exactly the file a program's OPEN found, or refuses when the name is ambiguous.
+// The names RECFIX works with: whether the name of a file given on the command line can
+// be used, and the work file the new file is built under. Names follow the store's one
+// naming rule (runtime/store/data_file_name.h: DataFileStoreName, LocateDataFile), so
+// RECFIX converts exactly the file a program's OPEN found, or refuses when the name is
+// ambiguous.
 #pragma once
 
 #include <string>
 #include <vector>
 
 namespace qx::recfix {
-
-// The name the store uses for `name`: ".TPS" added when its last component has no
-// extension ("\" and "/" both separate components), as the store completes declared names.
-std::string StoreNameOf(const std::string& name);
 
 // Why the file `name` names cannot be used, said before anything is read: its name is
 // ambiguous (the directory holds several files whose names differ from it only in

@@ -1,8 +1,9 @@
 // RECFIX: converts one data file to the layout and keys of an example file, keeping all
 // its records. See arguments.h for the command line, file_names.h for how the files are
-// found by their names and conversion.h for how the data file is kept whole. Exit code 0 when the file was converted, 1 when it was left as it
-// was, 2 for a command line that does not fit; a termination signal stops the conversion
-// cleanly and then ends the process by that signal.
+// found by their names and conversion.h for how the data file is kept whole. Exit code 0
+// when the file was converted, 1 when it was left as it was, 2 for a command line that
+// does not fit; a termination signal stops the conversion cleanly and then ends the
+// process by that signal.
 #include <signal.h>
 
 #include <atomic>

@@ -144,8 +144,9 @@ class FileDecl {
 // 0; 2 no such file (3 its directory missing); 52 this instance is open already;
 // 5 "Access Denied" when the mode conflicts with another opener's (thread or process),
 // the owner password is wrong, or the name is ambiguous (its directory holds several
-// files whose names differ from it only in letter case: neither is opened); 32 while another opener holds the file (LOCK) or keeps
-// its database locked past the wait (SEND "Recover=n" lets the next OPEN wait n seconds);
+// files whose names differ from it only in letter case: neither is opened); 32 while
+// another opener holds the file (LOCK) or keeps its database locked past the wait (SEND
+// "Recover=n" lets the next OPEN wait n seconds);
 // 47 when the stored fields, keys or attributes differ from the declaration (also for an
 // invalid declaration); 36 when the content is not a data file of ours (empty, random
 // bytes, a foreign SQLite database, a file of the wrong size for an enciphered one);

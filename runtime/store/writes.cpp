@@ -25,29 +25,41 @@ LONG WriteFailure(int rc) {
   }
 }
 
-// The stored image of each key for the record buffer (nullopt: not in that optional key).
+// The stored image of each key for `record` (nullopt: not in that optional key), into
+// images[0] ... images[keys - 1].
+void RecordImages(const Instance& in, const unsigned char* record, std::optional<std::string>* images) {
+  for (size_t k = 0; k < in.keys.size(); ++k) images[k] = StoredKeyImage(in.decl->layout(), in.keys[k].shape, record);
+}
+
+// Binds `record` as parameter `first` and each key's image (or NULL) after it; record and
+// images must outlive the statement's step. Returns the parameter after them.
+int BindRow(const Instance& in, Stmt& s, int first, const unsigned char* record,
+            const std::optional<std::string>* images) {
+  s.BindBlobStatic(first++, record, in.decl->layout().length());
+  for (size_t k = 0; k < in.keys.size(); ++k, ++first) {
+    if (images[k]) s.BindBlobStatic(first, images[k]->data(), images[k]->size());
+    else s.BindNull(first);
+  }
+  return first;
+}
+
+// The key images of the record buffer, into `images`.
 void BufferImages(Instance& in, std::vector<std::optional<std::string>>* images) {
   images->resize(in.keys.size());
-  for (size_t i = 0; i < in.keys.size(); ++i)
-    (*images)[i] = StoredKeyImage(in.decl->layout(), in.keys[i].shape, in.buffer.data());
+  RecordImages(in, in.buffer.data(), images->data());
 }
 
-// Binds the record buffer as ?1 and each key's image (or NULL) as ?2 ... ?n+1; the
-// images must outlive the statement's step.
+// Binds the record buffer as ?1 and its key images as ?2 ... ?n+1.
 void BindRecord(Instance& in, Stmt& s, const std::vector<std::optional<std::string>>& images) {
-  s.BindBlobStatic(1, in.buffer.data(), in.buffer.size());
-  for (size_t i = 0; i < images.size(); ++i) {
-    const auto& img = images[i];
-    if (img) s.BindBlobStatic(static_cast<int>(i + 2), img->data(), img->size());
-    else s.BindNull(static_cast<int>(i + 2));
-  }
+  BindRow(in, s, 1, in.buffer.data(), images.data());
 }
 
-void NoteWritten(Instance& in, int64_t id, int64_t ver) {
+// Notes the record `data` just written under `id` and `ver` as the current record.
+void NoteWritten(Instance& in, int64_t id, int64_t ver, const unsigned char* data) {
   in.current.valid = true;
   in.current.id = id;
   in.current.ver = ver;
-  in.current.data.assign(reinterpret_cast<const char*>(in.buffer.data()), in.buffer.size());
+  in.current.data.assign(reinterpret_cast<const char*>(data), in.decl->layout().length());
   in.current.inTransaction = in.inTransaction;
 }
 
@@ -61,7 +73,7 @@ void Insert(Instance& in) {
     SetSqlError(WriteFailure(rc), in.db);
     return;
   }
-  NoteWritten(in, sqlite3_last_insert_rowid(in.db), 1);
+  NoteWritten(in, sqlite3_last_insert_rowid(in.db), 1, in.buffer.data());
   in.current.watched = false;
   RtClearError();
 }
@@ -89,13 +101,12 @@ bool SuspendKeys(Instance& in) {
 // For each key, '1' when the record buffer's image differs from the current record's as
 // noted, else '0'.
 void ChangedKeys(Instance& in, std::string* changed) {
-  const RecordLayout& layout = in.decl->layout();
   const auto* noted = reinterpret_cast<const unsigned char*>(in.current.data.data());
   BufferImages(in, &in.newImages);
   in.oldImages.resize(in.keys.size());
+  RecordImages(in, noted, in.oldImages.data());
   changed->assign(in.keys.size(), '0');
   for (size_t i = 0; i < in.keys.size(); ++i) {
-    in.oldImages[i] = StoredKeyImage(layout, in.keys[i].shape, noted);
     if (in.oldImages[i] != in.newImages[i]) (*changed)[i] = '1';
   }
 }
@@ -216,7 +227,7 @@ void PUT(FileDecl& file) {
     return;
   }
   KeepReadAheadAfterPut(in, changed);
-  NoteWritten(in, in.current.id, in.current.ver + 1);
+  NoteWritten(in, in.current.id, in.current.ver + 1, in.buffer.data());
   RtClearError();
 }
 
@@ -265,14 +276,9 @@ void BindRecords(Instance& in, Stmt& s, const unsigned char* records, size_t row
   int p = 1;
   for (size_t r = 0; r < rows; ++r) {
     const unsigned char* record = records + r * length;
-    s.BindBlobStatic(p++, record, length);
-    for (size_t k = 0; k < keys; ++k) {
-      auto& img = (*images)[r * keys + k];
-      img = StoredKeyImage(in.decl->layout(), in.keys[k].shape, record);
-      if (img) s.BindBlobStatic(p, img->data(), img->size());
-      else s.BindNull(p);
-      ++p;
-    }
+    std::optional<std::string>* rowImages = images->data() + r * keys;
+    RecordImages(in, record, rowImages);
+    p = BindRow(in, s, p, record, rowImages);
   }
 }
 
@@ -321,12 +327,8 @@ void APPENDrecords(FileDecl& file, const unsigned char* records, size_t count) {
     done += rows;
   }
   // The last record stored is the current one, as after APPEND.
-  in.current = CurrentRecord{};
-  in.current.valid = true;
-  in.current.id = sqlite3_last_insert_rowid(in.db);
-  in.current.ver = 1;
-  in.current.data.assign(reinterpret_cast<const char*>(records + (count - 1) * length), length);
-  in.current.inTransaction = in.inTransaction;
+  NoteWritten(in, sqlite3_last_insert_rowid(in.db), 1, records + (count - 1) * length);
+  in.current.watched = false;
   RtClearError();
 }
 

@@ -64,24 +64,28 @@ std::string RtNativePath(std::string_view name) {
 
 namespace {
 
+// The entries of directory `dir` ("" the current one) whose names equal `component`
+// without regard to case, in byte order.
+std::vector<std::string> SpellingsIn(const std::string& dir, const std::string& component) {
+  std::vector<std::string> out;
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return out;
+  while (const dirent* e = ::readdir(d)) {
+    if (RtSameIgnoringCase(e->d_name, component)) out.emplace_back(e->d_name);
+  }
+  ::closedir(d);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 // The entry of directory `dir` whose name equals `component` without regard to case:
 // the exact spelling when present, else the first such entry in byte order; empty when
 // none matches.
 std::string MatchInDirectory(const std::string& dir, const std::string& component) {
-  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return {};
-  std::string best;
-  while (const dirent* e = ::readdir(d)) {
-    const char* n = e->d_name;
-    if (!RtSameIgnoringCase(n, component)) continue;
-    if (component == n) {
-      best = n;
-      break;
-    }
-    if (best.empty() || best > n) best = n;
-  }
-  ::closedir(d);
-  return best;
+  const std::vector<std::string> spellings = SpellingsIn(dir, component);
+  if (spellings.empty()) return {};
+  const auto exact = std::find(spellings.begin(), spellings.end(), component);
+  return exact != spellings.end() ? *exact : spellings.front();
 }
 
 }  // namespace
@@ -128,16 +132,8 @@ std::vector<std::string> RtSpellingsOf(std::string_view hostPath) {
   const size_t slash = path.rfind('/');
   const std::string dir = slash == std::string::npos ? std::string() : slash == 0 ? "/" : path.substr(0, slash);
   const std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::vector<std::string> out;
-  if (last.empty()) return out;
-  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return out;
-  while (const dirent* e = ::readdir(d)) {
-    if (RtSameIgnoringCase(e->d_name, last)) out.emplace_back(e->d_name);
-  }
-  ::closedir(d);
-  std::sort(out.begin(), out.end());
-  return out;
+  if (last.empty()) return {};
+  return SpellingsIn(dir, last);
 }
 
 namespace {
