@@ -128,7 +128,7 @@ class Conversion {
     if (RtErrorCode() != 0) return Fail("the data file cannot be held: " + ErrorText());
     // A data file that is a symbolic link is replaced where the link leads, so the link
     // stays and goes on naming the converted file.
-    const std::string named = RtResolvePath(DataFileStoreName(args_.dataFile));
+    const std::string named = RtHostPath(DataFileStoreName(args_.dataFile));
     char* real = ::realpath(named.c_str(), nullptr);
     if (!real) return Fail(Errno("cannot resolve", named, errno));
     dataPath_ = real;
@@ -141,7 +141,10 @@ class Conversion {
   // is worth nothing, so a kill leaves only the work file itself, under a name the caller
   // clears; CREATE replaces one a killed run left.
   bool BuildWorkFile() {
-    const std::string workName = WorkFileFor(args_.dataFile, args_.exampleFile, DirectoryOf(dataPath_));
+    // The data file's directory is a host path (realpath gave it): its work-file names
+    // keep it whole, whatever "\\" or blanks its names hold.
+    const std::string workName =
+        WorkFileFor(args_.dataFile, args_.exampleFile, RtTakeHostPath(DirectoryOf(dataPath_)));
     if (workName.empty()) return Fail("no work file name is free beside it");
     if (!example_.encrypted && !args_.exampleOwner.empty())
       out_.notes.push_back("the example file is not enciphered, so neither is the new file; the owner password "
@@ -149,7 +152,7 @@ class Conversion {
     work_ = MakeStoredDecl(workName, args_.exampleOwner, example_, true);
     CREATE(*work_);
     if (RtErrorCode() != 0) return Fail("the work file " + workName + " cannot be made: " + ErrorText());
-    workPath_ = RtResolvePath(work_->StoreName());
+    workPath_ = RtHostPath(work_->StoreName());
     OPEN(*work_, 0x12);
     if (RtErrorCode() != 0) return Fail("the work file " + workName + " cannot be opened: " + ErrorText());
     LOCK(*work_);

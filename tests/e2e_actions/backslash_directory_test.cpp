@@ -34,7 +34,7 @@ TEST(BackslashDirectory, ResetSetPathAndConvertActOnTheDirectoryNamed) {
   const std::string other = root + "/h/k";   // what "h\k" would name with "\" a separator
   // This process writes and reads the data files there through the runtime too, so it
   // takes the name as the host's, as a program that read it from the system does.
-  RtRememberHostPath(start);
+  RtTakeHostPath(start);
   for (const std::string& dir : {start, other}) std::filesystem::create_directories(dir + "/Data");
   WriteOrig(start, SampleCustomers());
   WriteOrig(other, {SampleCustomers().front()});
