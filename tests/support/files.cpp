@@ -63,6 +63,19 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+std::vector<std::pair<std::string, std::string>> TreeContents(const std::string& dir) {
+  namespace fs = std::filesystem;
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    const std::string path = e.path().string();
+    if (e.is_symlink()) out.emplace_back(path, "-> " + fs::read_symlink(e.path()).string());
+    else if (e.is_directory()) out.emplace_back(path, "<dir>");
+    else out.emplace_back(path, FileBytes(path));
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 DirectoryWatch::DirectoryWatch(const std::string& dir) {
   fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (fd_ >= 0) ::inotify_add_watch(fd_, dir.c_str(), IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO);
