@@ -66,7 +66,7 @@ TEST(NamedDirectory, OpeningPassResetSetPathAndConvertActOnTheDirectoryNamed) {
     EXPECT_EQ(box["text"], kResetText);
     for (const std::string& dir : {start, start + "/Data"}) {
       for (const DemonstrationFile& f : kDemonstrationFiles) {
-        EXPECT_EQ(FileBytes(dir + "/" + f.name), FileBytes(start + "/Orig/" + f.name)) << dir << "/" << f.name;
+        EXPECT_TRUE(FileBytes(dir + "/" + f.name) == FileBytes(start + "/Orig/" + f.name)) << dir << "/" << f.name;
       }
     }
     ASSERT_TRUE(Ok(frame->run().Request({{"op", "answer"}, {"message", box["id"]}})));

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace qx::testing {
@@ -70,7 +71,11 @@ std::vector<std::pair<std::string, std::string>> TreeContents(const std::string&
     const std::string path = e.path().string();
     if (e.is_symlink()) out.emplace_back(path, "-> " + fs::read_symlink(e.path()).string());
     else if (e.is_directory()) out.emplace_back(path, "<dir>");
-    else out.emplace_back(path, FileBytes(path));
+    else {
+      const std::string bytes = FileBytes(path);
+      out.emplace_back(path, std::to_string(bytes.size()) + " bytes, digest " +
+                                 std::to_string(std::hash<std::string>{}(bytes)));
+    }
   }
   std::sort(out.begin(), out.end());
   return out;

@@ -43,8 +43,9 @@ std::vector<std::string> Names(const std::string& dir);
 std::string FileBytes(const std::string& path);
 // Writes `bytes` as the whole of a file, made or emptied first.
 void WriteBytes(const std::string& path, const std::string& bytes);
-// Every entry below `dir` with what it holds: a file's bytes, a symbolic link's target,
-// "<dir>" for a directory; sorted by path. To show that nothing there was touched.
+// Every entry below `dir` with what it holds: a file's size and a digest of its bytes, a
+// symbolic link's target, "<dir>" for a directory; sorted by path. To show that nothing
+// there was touched.
 std::vector<std::pair<std::string, std::string>> TreeContents(const std::string& dir);
 
 // Records what happens to the entries of one directory while it lives (inotify): each
