@@ -97,9 +97,8 @@ TEST(NamedDirectory, TheToolbarShowsAUtf8NameAsThePersonReadsIt) {
   ASSERT_TRUE(frame);
   EXPECT_EQ(frame->Toolbar(), start);
   ASSERT_TRUE(Ok(frame->Press("SetDataPathButton")));
-  ASSERT_TRUE(frame->run().WaitIdle());
+  ASSERT_TRUE(frame->UntilToolbar(start + "/Data")) << frame->Toolbar();
   EXPECT_EQ(frame->CurrentDirectory(), start + "/Data");
-  EXPECT_EQ(frame->Toolbar(), start + "/Data");
 }
 
 }  // namespace
