@@ -23,7 +23,10 @@ namespace {
 struct HostPaths {
   std::mutex mutex;
   std::vector<std::string> texts;
+  std::vector<std::string> utf8;  // those holding a byte of 80h or above, longest first
 };
+
+bool IsHigh(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 
 HostPaths& Remembered() {
   static HostPaths* paths = new HostPaths;  // never destroyed: used until the process ends
@@ -75,7 +78,15 @@ std::string RtTakeHostPath(std::string_view hostPath) {
   if (!hostPath.empty()) {
     HostPaths& r = Remembered();
     std::lock_guard<std::mutex> lock(r.mutex);
-    if (std::find(r.texts.begin(), r.texts.end(), hostPath) == r.texts.end()) r.texts.emplace_back(hostPath);
+    if (std::find(r.texts.begin(), r.texts.end(), hostPath) == r.texts.end()) {
+      r.texts.emplace_back(hostPath);
+      if (std::any_of(hostPath.begin(), hostPath.end(), IsHigh)) {
+        // Longest first, so a path is not cut by a shorter one it begins with.
+        const auto at = std::find_if(r.utf8.begin(), r.utf8.end(),
+                                     [&](const std::string& p) { return p.size() < hostPath.size(); });
+        r.utf8.emplace(at, hostPath);
+      }
+    }
   }
   return std::string(hostPath);
 }
@@ -276,18 +287,14 @@ std::string Latin1Where(std::string_view hostPath) {
 }  // namespace
 
 std::string RtTextForPerson(std::string_view text) {
-  const auto high = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
-  if (std::none_of(text.begin(), text.end(), high)) return std::string(text);
+  if (std::none_of(text.begin(), text.end(), IsHigh)) return std::string(text);
   std::vector<std::string> paths;
   {
     HostPaths& r = Remembered();
     std::lock_guard<std::mutex> lock(r.mutex);
-    for (const std::string& t : r.texts) {
-      if (std::any_of(t.begin(), t.end(), high)) paths.push_back(t);
-    }
+    if (r.utf8.empty()) return std::string(text);
+    paths = r.utf8;
   }
-  // Longest first, so a path is not cut by a shorter one it begins with.
-  std::sort(paths.begin(), paths.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
   std::string out;
   for (size_t i = 0; i < text.size();) {
     const auto at = std::find_if(paths.begin(), paths.end(), [&](const std::string& p) { return text.substr(i, p.size()) == p; });
