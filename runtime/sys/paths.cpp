@@ -49,21 +49,17 @@ ReadName Read(std::string_view name) {
   HostPaths& r = Remembered();
   std::lock_guard<std::mutex> lock(r.mutex);
   size_t best = 0;
-  bool paddedOnly = false;  // some host path is followed by blanks only
-  size_t paddedCount = 0;   // how many host paths the name is, padding aside
+  size_t padded = 0;  // how many host paths the name is, padding aside
   for (const std::string& t : r.texts) {
     if (t.empty() || t.size() > name.size() || name.substr(0, t.size()) != t) continue;
     const std::string_view rest = name.substr(t.size());
     const bool padding = AllBlanks(rest);
     if (!padding && !IsSeparator(rest[0])) continue;
-    if (padding) {
-      paddedOnly = true;
-      ++paddedCount;
-    }
+    if (padding) ++padded;
     best = std::max(best, t.size());
   }
   ReadName out;
-  if (paddedOnly && paddedCount > 1) {
+  if (padded > 1) {
     out.refused = true;  // "/x/tb" padded, or "/x/tb " itself?
     return out;
   }
