@@ -2,8 +2,8 @@
 // its records. See arguments.h for the command line, file_names.h for how the files are
 // found by their names and conversion.h for how the data file is kept whole. Exit code 0
 // when the file was converted (or the usage or version was asked for and shown), 1 when
-// it was left as it was, 2 for a command line that does not fit; a termination signal stops the conversion cleanly and then ends the
-// process by that signal.
+// it was left as it was, 2 for a command line that does not fit; a termination signal
+// stops the conversion cleanly and then ends the process by that signal.
 #include <signal.h>
 
 #include <atomic>
