@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <sstream>
 
 #include "tests/recfix/old_files.h"
 #include "tests/recfix/recfix_runner.h"
@@ -70,6 +71,11 @@ class RefusalTest : public ::testing::Test {
     const RunResult run = RunRecfix(dir_.path(), words);
     EXPECT_EQ(run.exitCode, exitCode) << run.stderrText;
     EXPECT_NE(run.stderrText.find(said), std::string::npos) << "expected \"" << said << "\" in:\n" << run.stderrText;
+    if (exitCode == 1) {
+      // RECFIX's own words only: nothing of the engine's log.
+      std::istringstream lines(run.stderrText);
+      for (std::string line; std::getline(lines, line);) EXPECT_EQ(line.rfind("RECFIX: ", 0), 0u) << line;
+    }
     const std::map<std::string, std::string> after = Snapshot();
     EXPECT_EQ(after.size(), before.size()) << "files came or went";
     for (const auto& [name, bytes] : before) {
