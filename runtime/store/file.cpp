@@ -73,8 +73,9 @@ LONG ConnectExisting(const std::string& path, int fd, const std::string& owner, 
       SetStoreError(code = kInvalidDataFile, foreign.empty() ? "not a data file of this store" : foreign);
       break;
     case LoadResult::kNotADatabase:
-      // An enciphered file is whole pages of 1024 bytes; one that is cannot be told from a
-      // file keyed with another password, which is what it most likely is.
+      // An enciphered file is whole pages (of 1024 or 4096 bytes, by its format); one that
+      // is cannot be told from a file keyed with another password, which is what it most
+      // likely is.
       if (useKey && size > 0 && size % 1024 == 0) SetSqlError(code = kAccessDenied, *db);
       else SetSqlError(code = kInvalidDataFile, *db);
       break;
