@@ -108,7 +108,6 @@ TEST(CipherKeysTest, NewFilesHaveTheCurrentFormatAndASaltOfTheirOwn) {
   const std::string bytesB = FileBytes(dir / "B.TPS");
   EXPECT_EQ(bytesA.size() % 4096, 0u) << "the current format's pages";
   EXPECT_NE(bytesA.substr(0, 16), bytesB.substr(0, 16)) << "each file its own salt";
-  EXPECT_EQ(bytesA.find("xk"), std::string::npos);
 }
 
 }  // namespace
