@@ -66,19 +66,27 @@ LONG ConnectExisting(const std::string& path, int fd, const std::string& owner, 
   } else {
     r = (rc & 0xFF) == SQLITE_NOTADB ? LoadResult::kNotADatabase : LoadResult::kError;
   }
+  // What the engine said when it failed; the connection's own message may be a later one.
+  const auto engineError = [&](LONG c) {
+    if (state->problem.empty()) SetSqlError(c, *db);
+    else RtSetFileError(c, std::to_string(state->engineCode), state->problem);
+    return c;
+  };
   LONG code = kNoError;
   switch (r) {
     case LoadResult::kOk: stored->encrypted = header != Header::kPlain && header != Header::kEmpty; break;
     case LoadResult::kNotOurs: SetStoreError(code = kInvalidDataFile, "not a data file of this store"); break;
+    case LoadResult::kDamaged:
+      SetStoreError(code = kInvalidDataFile, "the stored layout is damaged: " + state->problem);
+      break;
     case LoadResult::kNotADatabase:
       // An enciphered file is whole pages of 1024 bytes; one that is cannot be told from a
       // file keyed with another password, which is what it most likely is.
-      if (useKey && size > 0 && size % 1024 == 0) SetSqlError(code = kAccessDenied, *db);
-      else SetSqlError(code = kInvalidDataFile, *db);
+      code = engineError(useKey && size > 0 && size % 1024 == 0 ? kAccessDenied : kInvalidDataFile);
       break;
-    case LoadResult::kCorrupt: SetSqlError(code = kFileSystemError, *db); break;
-    case LoadResult::kBusy: SetSqlError(code = kFileIsLocked, *db); break;
-    case LoadResult::kError: SetSqlError(code = kFileSystemError, *db); break;
+    case LoadResult::kCorrupt: code = engineError(kFileSystemError); break;
+    case LoadResult::kBusy: code = engineError(kFileIsLocked); break;
+    case LoadResult::kError: code = engineError(kFileSystemError); break;
   }
   if (code != kNoError) {
     sqlite3_close_v2(*db);
@@ -461,7 +469,7 @@ void BUILDfile(FileDecl& file) {
     in.DropReadAhead();  // the images of rows read ahead may be rebuilt
     StoredLayout stored;
     if (LoadSchema(db, &stored, &state) != LoadResult::kOk) {
-      SetSqlError(kFileSystemError, db);
+      SetStoreError(kFileSystemError, state.problem);
       return;
     }
   }

@@ -34,7 +34,8 @@ namespace qx::store {
 constexpr const char* kFormat = "qxstore 2";
 constexpr const char* kFormatReusingPointers = "qxstore 1";
 
-enum class LoadResult { kOk, kNotOurs, kNotADatabase, kCorrupt, kBusy, kError };
+// kDamaged: the layout tables are ours but inconsistent (layout_check.h).
+enum class LoadResult { kOk, kNotOurs, kNotADatabase, kCorrupt, kDamaged, kBusy, kError };
 
 // Writes the layout tables and the record table of a new file (inside the caller's
 // transaction). Returns SQLite's result code.
@@ -48,9 +49,13 @@ struct StoredState {
   std::vector<int> keyStates;  // each key's state, 1 for a key whose index is missing
                                // while its state says 0
   bool reusesPointers = false;  // format "qxstore 1": needs UpgradeRecordTable before writing
+  std::string problem;          // when the load fails: what the engine said, or what is
+                                // wrong with the layout tables
+  int engineCode = 0;           // the engine's extended result code when it failed
 };
 
-// Reads the stored layout and state.
+// Reads the stored layout and state, checked as layout_check.h says, and the lengths of
+// the first and the last record.
 LoadResult LoadSchema(sqlite3* db, StoredLayout* out, StoredState* state);
 
 // Remakes the record table of a "qxstore 1" file with pointers that are never reused,
