@@ -38,6 +38,15 @@ bool DirectoryMissing(const std::string& path) {
   return ::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
 }
 
+// Why a file that is neither a regular file nor a directory is no data file.
+std::string NotRegularText(const struct stat& st) {
+  const char* what = S_ISFIFO(st.st_mode)                        ? "a FIFO"
+                     : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
+                     : S_ISSOCK(st.st_mode)                       ? "a socket"
+                                                                  : "no regular file";
+  return std::string("not a data file: the name leads to ") + what;
+}
+
 bool KeyedFile(const FileDecl& d) { return d.attributes().encrypt && !d.owner().empty(); }
 
 // Opens a connection to an existing file and reads its stored layout, mapping every way
@@ -53,8 +62,16 @@ LONG ConnectExisting(const std::string& path, int fd, const std::string& owner, 
     SetStoreError(kFileSystemError, "the file is shorter than its header says: it is damaged");
     return kFileSystemError;
   }
+  if (header == Header::kUnreadable) {
+    RtSetFileError(kFileSystemError, std::to_string(errno), std::string("the file cannot be read: ") + std::strerror(errno));
+    return kFileSystemError;
+  }
   if (header == Header::kOther && !keyed) {
-    SetStoreError(kInvalidDataFile, "not a data file");
+    // An enciphered file is whole pages of 1024 bytes or a multiple; without its owner
+    // password it cannot be told from other bytes that happen to fill whole pages.
+    SetStoreError(kInvalidDataFile, size % 1024 == 0 ? "not a plain data file: it is enciphered (or no data file at all)"
+                                                       " and can be read only with its owner password"
+                                                     : "not a data file");
     return kInvalidDataFile;
   }
   const bool useKey = keyed && header != Header::kPlain;
@@ -246,6 +263,10 @@ void Open(FileDecl& file, LONG mode, bool keysMayBeSuspended) {
     } else {
       RtSetFileError(errno == EACCES ? kAccessDenied : kFileSystemError, std::to_string(errno), std::strerror(errno));
     }
+    return;
+  }
+  if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    SetStoreError(kInvalidDataFile, NotRegularText(st));
     return;
   }
   switch (in.share.Acquire(path, access, recover)) {
@@ -574,6 +595,10 @@ LONG ReadStoredLayout(std::string_view name, std::string_view owner, StoredLayou
   if (::stat(path.c_str(), &st) != 0) {
     RtSetFileError(DirectoryMissing(path) ? kPathNotFound : kFileNotFound, std::to_string(errno), std::strerror(errno));
     return RtErrorCode();
+  }
+  if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    SetStoreError(kInvalidDataFile, NotRegularText(st));
+    return kInvalidDataFile;
   }
   switch (probe.Acquire(path, readOnly, 0)) {
     case ShareLock::Result::kOk: break;

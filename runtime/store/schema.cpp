@@ -241,11 +241,12 @@ bool SameLayout(const StoredLayout& stored, const RecordLayout& layout, const st
 
 Header ClassifyHeader(int fd, long long* size) {
   struct stat st;
-  if (::fstat(fd, &st) != 0) return Header::kOther;
+  if (::fstat(fd, &st) != 0) return Header::kUnreadable;
   *size = st.st_size;
   if (st.st_size == 0) return Header::kEmpty;
   unsigned char h[100];
   const ssize_t n = ::pread(fd, h, sizeof h, 0);
+  if (n < 0) return Header::kUnreadable;
   if (n < 16 || std::memcmp(h, "SQLite format 3", 16) != 0) return Header::kOther;
   if (n < 100) return Header::kTruncated;
   uint32_t pageSize = BigEndian(h + 16, 2);

@@ -68,8 +68,9 @@ int UpgradeRecordTable(sqlite3* db, const std::vector<KeyDef>& keys, const std::
 bool SameLayout(const StoredLayout& stored, const RecordLayout& layout, const std::vector<KeyDef>& keys,
                 bool encrypted);
 
-// How the file's first bytes classify it before the engine reads it.
-enum class Header { kPlain, kEmpty, kOther, kTruncated };
+// How the file's first bytes classify it before the engine reads it; kUnreadable when
+// they cannot be read (errno says why).
+enum class Header { kPlain, kEmpty, kOther, kTruncated, kUnreadable };
 Header ClassifyHeader(int fd, long long* size);
 
 }  // namespace qx::store
