@@ -70,7 +70,7 @@ LONG ConnectExisting(const std::string& path, int fd, const std::string& owner, 
     // An enciphered file is whole pages of 1024 bytes or a multiple; without its owner
     // password it cannot be told from other bytes that happen to fill whole pages.
     SetStoreError(kInvalidDataFile, size % 1024 == 0 ? "not a plain data file: it is enciphered (or no data file at all)"
-                                                       " and can be read only with its owner password"
+                                                       " and needs its owner password"
                                                      : "not a data file");
     return kInvalidDataFile;
   }
