@@ -69,9 +69,9 @@ LONG ConnectExisting(const std::string& path, int fd, const std::string& owner, 
   if (header == Header::kOther && !keyed) {
     // An enciphered file is whole pages of 1024 bytes or a multiple; without its owner
     // password it cannot be told from other bytes that happen to fill whole pages.
-    SetStoreError(kInvalidDataFile, size % 1024 == 0 ? "not a plain data file: it is enciphered (or no data file at all)"
-                                                       " and needs its owner password"
-                                                     : "not a data file");
+    SetStoreError(kInvalidDataFile, size % 1024 == 0
+                                        ? "enciphered, or not a data file: an enciphered file needs its owner password"
+                                        : "not a data file");
     return kInvalidDataFile;
   }
   const bool useKey = keyed && header != Header::kPlain;
