@@ -140,6 +140,13 @@ bool CheckStoredLayout(const StoredLayoutRows& rows, StoredLayout* out, std::vec
   return CheckFields(rows, &out->layout, problem) && CheckKeys(rows, out, keyStates, problem);
 }
 
+bool StoredRecordFits(int64_t id, size_t length, size_t recordLength) {
+  if (length == recordLength) return true;
+  SetStoreError(kFileSystemError, "record " + std::to_string(id) + " holds " + std::to_string(length) +
+                                      " bytes where the layout's records hold " + std::to_string(recordLength));
+  return false;
+}
+
 int CheckStoredRecordLengths(sqlite3* db, size_t recordLength, std::string* problem) {
   problem->clear();
   Stmt s;

@@ -62,4 +62,9 @@ bool CheckStoredLayout(const StoredLayoutRows& rows, StoredLayout* out, std::vec
 // with its message in `problem`.
 int CheckStoredRecordLengths(sqlite3* db, size_t recordLength, std::string* problem);
 
+// Whether the stored record `id`, of `length` bytes, fits a layout whose records hold
+// `recordLength`; when not, sets error 90 saying so. Every read of a record checks it, so
+// a damaged record is reported rather than cut or padded.
+bool StoredRecordFits(int64_t id, size_t length, size_t recordLength);
+
 }  // namespace qx::store

@@ -126,6 +126,7 @@ TEST(DamagedLayoutTest, OpenAndRecfixRefuseWithAWordAndTheFileUnchanged) {
            "UPDATE qx_record SET data = substr(data, 1, 10) WHERE id = (SELECT min(id) FROM qx_record)",
            "UPDATE qx_record SET data = data || X'00' WHERE id = (SELECT max(id) FROM qx_record)",
            "UPDATE qx_record SET data = 'text' WHERE id = (SELECT min(id) FROM qx_record)",
+           "UPDATE qx_record SET data = substr(data, 1, 50) WHERE id = 5",
        }) {
     cases.push_back({sql, Altered(dir, good, sql)});
   }
@@ -145,11 +146,18 @@ TEST(DamagedLayoutTest, OpenAndRecfixRefuseWithAWordAndTheFileUnchanged) {
     const std::string path = dir / "BAD.TPS";
     testing::WriteBytes(path, c.bytes);
 
+    // OPEN, or when the damage lies past what OPEN looks at, the reading of the records.
     auto decl = demodata::MakeOldDecl(OldFile::kStandrd, path);
     OPEN(*decl, 0x40);
+    const bool opened = RtErrorCode() == 0;
+    if (opened) {
+      SETfile(*decl);
+      do NEXT(*decl);
+      while (RtErrorCode() == 0);
+    }
     const LONG code = RtErrorCode();
     const std::string detail = RtPushFileErrorText();
-    if (code == 0) CLOSE(*decl);
+    if (opened) CLOSE(*decl);
     EXPECT_TRUE(code == kInvalidDataFile || code == kFileSystemError) << code << " " << detail;
     EXPECT_FALSE(detail.empty());
     EXPECT_EQ(detail.find("not an error"), std::string::npos) << detail;
