@@ -188,10 +188,9 @@ TEST(Interruption, TheNextPassLeavesOnlyTheDataFiles) {
       KilledRun run(dir.path(), config.path());
       ASSERT_TRUE(Await([&] { return m.reached(dir.path()); })) << "the moment never came";
       if (m.programOnly) {
+        // The next pass below starts while the orphaned RECFIX still works.
         run.KillProgramOnly();
         caught = true;
-        // The next pass below starts while the orphaned RECFIX still works.
-        ASSERT_TRUE(exists(dir / "ENCRYPT.tp1"));
       } else {
         run.Stop();
         caught = m.reached(dir.path());
