@@ -114,7 +114,7 @@ class Conversion {
     }
     // Reading needs no journal, writing does: a file whose journal cannot be named beside
     // it would convert, and then fail every program that writes to it.
-    const std::string dataPath = RtResolvePath(DataFileStoreName(args_.dataFile));
+    const std::string dataPath = RtHostPath(DataFileStoreName(args_.dataFile));
     if (store::JournalNameTooLong(dataPath))
       return Fail("its name is too long: the journal the store keeps beside a data file while writing it (the name "
                   "followed by \"-journal\") would be longer than a name may be in its directory; it is unchanged");
