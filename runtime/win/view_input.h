@@ -5,9 +5,15 @@
 // the order given, after whatever the program posts meanwhile (accept.h).
 //
 // Windows are named by their id (WindowPresentation::id), controls by field number.
-// Input to a window that takes no input (a later window of its thread or any message box
-// is open, or its thread shows the wait cursor) is refused, as is input to a hidden or
-// disabled control.
+// Input to a window that takes no input (a later window of its thread, any message box or
+// a dialog of the view's own is open, or its thread shows the wait cursor) is refused, as
+// is input to a hidden or disabled control.
+//
+// The pointer makes the window it acts on the one worked in, as a person's click does:
+// Press, Type, Click, Scroll, Thumb, ColumnWidth, Select and Focus on a window that is not
+// active activate it first (EVENT:GainFocus ahead of the input's own events). A frame
+// counts as active while one of its MDI children is: its menus and toolbar leave the child
+// active. Keys go to the active window only (kNotActive for any other).
 #pragma once
 
 #include <optional>
@@ -24,7 +30,9 @@ enum class InputResult {
   kNoSuchControl,
   kNoSuchMessage,
   kNoSuchPopup,
+  kNoSuchDialog,
   kTakesNoInput,   // window blocked by a later window of its thread or a message box
+  kNotActive,      // a key for a window other than the active one
   kDisabled,       // control disabled or hidden (a list's scroll bar: hidden)
   kFixedSize,      // the window's frame is not resizable
   kNotApplicable,  // the control does not take this kind of input
@@ -47,9 +55,11 @@ class ViewInput {
   // accepted (EVENT:Accepted) as when the person leaves it.
   static InputResult Type(LONG window, LONG field, std::string_view text, bool accept);
   // A key pressed while `field` has the focus (0: the window's focused control): an alert
-  // key raises EVENT:AlertKey; Enter accepts an edited entry and presses the default
-  // button; Tab and Shift+Tab move the focus to the next or the previous control that can
-  // take it; otherwise the control's own handling (a list's keys, an entry's typing).
+  // key raises EVENT:AlertKey; Esc (in any window but the application frame) and Ctrl+F4
+  // (in an MDI child) are a close request exactly as the close box gives (Close); Enter
+  // accepts an edited entry and presses the default button; Tab and Shift+Tab move the
+  // focus to the next or the previous control that can take it; otherwise the control's
+  // own handling (a list's keys, an entry's typing).
   static InputResult Key(LONG window, LONG field, LONG keyCode, LONG keyChar);
   // A click on an item of a list (a row, by its entry number) or of a sheet (a tab, by its
   // number; a list's item 0 is the space below its rows, which reports the click without
@@ -99,6 +109,8 @@ class ViewInput {
   static InputResult Decoration(LONG window, LONG width, LONG height);
   // A message box answered with one of its buttons.
   static InputResult AnswerMessage(LONG message, LONG button);
+  // A dialog of the view's own closed (its buttons do not reach the program).
+  static InputResult CloseDialog(LONG dialog);
   // A popup menu answered: the number of the chosen item, or 0 when dismissed. A greyed
   // item is refused (kDisabled), a number beyond the items is kBadValue.
   static InputResult AnswerPopup(LONG popup, LONG item);
