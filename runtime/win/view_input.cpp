@@ -71,12 +71,6 @@ bool WorkedIn(const Model& m, const WindowModel& w) {
   return w.kind == "application" && active != nullptr && active->parent == w.id;
 }
 
-// A person's pointer on a window makes it the one worked in first, as a click does: a
-// window that was not gets EVENT:GainFocus ahead of what the click itself gives.
-void ActivateUnderPointer(ModelTransaction& t, WindowModel& w) {
-  if (!WorkedIn(t.model(), w)) t.model().Activate(t, w, Model::GainFocus::kPerson);
-}
-
 // A close request as the close box gives it: EVENT:CloseWindow, after the input before it.
 void QueueCloseRequest(Model& m, WindowModel& w) {
   Event e;
@@ -111,7 +105,6 @@ LONG NextFocus(const WindowModel& w, bool backward) {
 // A person's input to control `field` of `window`: once the control is reached and usable
 // and the input's own values are `valid`, `act` handles it and the window counts as
 // changed.
-// The pointer on a window that is not the one worked in activates it first.
 template <class Act>
 InputResult ToControl(LONG window, LONG field, InputResult valid, Act act) {
   ModelTransaction t;
@@ -120,7 +113,6 @@ InputResult ToControl(LONG window, LONG field, InputResult valid, Act act) {
   InputResult r = Reach(t.model(), window, field, w, &c);
   if (r != InputResult::kDone) return r;
   if (valid != InputResult::kDone) return valid;
-  ActivateUnderPointer(t, *w);
   WindowInput in(t, *w);
   r = act(in, *c);
   t.Dirty(w->id);
@@ -154,7 +146,6 @@ InputResult ViewInput::Press(LONG window, LONG field, std::optional<std::string>
   Control* c;
   InputResult r = Reach(t.model(), window, field, w, &c);
   if (r != InputResult::kDone) return r;
-  ActivateUnderPointer(t, *w);
   WindowInput in(t, *w);
   // Clicking a button moves the focus to it first: an entry being left is accepted before
   // the button's own event.
@@ -302,6 +293,15 @@ InputResult ViewInput::Activate(LONG window) {
   return InputResult::kDone;
 }
 
+InputResult ViewInput::PointAt(LONG window) {
+  ModelTransaction t;
+  WindowModel* w;
+  InputResult r = Reach(t.model(), window, 0, w, nullptr);
+  if (r != InputResult::kDone) return r;
+  if (!WorkedIn(t.model(), *w)) t.model().Activate(t, *w, Model::GainFocus::kPerson);
+  return InputResult::kDone;
+}
+
 InputResult ViewInput::Focus(LONG window, LONG field) {
   ModelTransaction t;
   WindowModel* w;
@@ -309,7 +309,6 @@ InputResult ViewInput::Focus(LONG window, LONG field) {
   InputResult r = Reach(t.model(), window, field, w, &c);
   if (r != InputResult::kDone) return r;
   if (!c->TakesFocus()) return InputResult::kNotApplicable;
-  ActivateUnderPointer(t, *w);
   WindowInput in(t, *w);
   in.TakeFocus(field);
   t.model().ShowControlMessage(t, *w, field);

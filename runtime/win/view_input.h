@@ -9,11 +9,11 @@
 // a dialog of the view's own is open, or its thread shows the wait cursor) is refused, as
 // is input to a hidden or disabled control.
 //
-// The pointer makes the window it acts on the one worked in, as a person's click does:
-// Press, Type, Click, Scroll, Thumb, ColumnWidth, Select and Focus on a window that is not
-// active activate it first (EVENT:GainFocus ahead of the input's own events). A frame
-// counts as active while one of its MDI children is: its menus and toolbar leave the child
-// active. Keys go to the active window only (kNotActive for any other).
+// Keys go to the window worked in only (kNotActive for any other): the active window, or a
+// frame while one of its MDI children is active (its menus and toolbar leave the child
+// active). A view whose window system activates windows on a click reports that with
+// Activate; a client that plays the window system too (the automation channel) calls
+// PointAt before each act of the pointer.
 #pragma once
 
 #include <optional>
@@ -94,6 +94,10 @@ class ViewInput {
   // The person made the window the active one (clicked it, chose it in the window list):
   // EVENT:GainFocus when it was not active.
   static InputResult Activate(LONG window);
+  // The pointer went down on `window`, as the window system sees it: a window that is not
+  // the one worked in becomes the active one, with EVENT:GainFocus ahead of what the act
+  // itself gives (Activate); the window worked in stays as it is.
+  static InputResult PointAt(LONG window);
   // The person selected characters `start` up to `end` of an editable control's text
   // (start == end: the caret moved there); the control gets the focus first. The Edit
   // menu's cut, copy and paste act on the selection.

@@ -1,6 +1,7 @@
 // Input from a view: standard actions of menus and buttons, resizing within the minimum,
 // status bar messages, and the properties the programs read and set; the keys that ask
-// for a close, and the pointer that activates the window it acts on.
+// for a close, the pointer that activates the window it acts on, keys for the active
+// window only.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -300,9 +301,9 @@ bool AwaitOthers(Done done) {
   return done();
 }
 
-// Esc asks any window but the frame to close, Ctrl+F4 an MDI child only; the frame's
-// menus and toolbar leave its active child active, and a key for a window that is not
-// active is refused. A click on a window that is not active activates it first.
+// Esc asks any window but the frame to close, Ctrl+F4 an MDI child only; the pointer on
+// the frame's menus and toolbar leaves its active child active, on a window that is not
+// active it activates it first, and a key for a window that is not active is refused.
 TEST(Input, CloseKeysPointerActivationAndKeysForTheActiveWindowOnly) {
   constexpr LONG kEsc = kKeyEscape, kCtrlF4 = kKeyCtrlF4;
   ProgramThreadScope main;
@@ -324,11 +325,14 @@ TEST(Input, CloseKeysPointerActivationAndKeysForTheActiveWindowOnly) {
   }));
   const LONG child = gKeyChild.load();
 
-  ASSERT_EQ(ViewInput::Press(frame.id, -21), InputResult::kDone) << "the frame's toolbar";
+  ASSERT_EQ(ViewInput::PointAt(frame.id), InputResult::kDone) << "the frame's toolbar";
   EXPECT_TRUE(Find(ReadPresentation(), child)->active) << "leaves the child active";
   ASSERT_EQ(ViewInput::Activate(frame.id), InputResult::kDone);
   EXPECT_EQ(ViewInput::Key(child, 0, kEsc, 0), InputResult::kNotActive);
-  ASSERT_EQ(ViewInput::Press(child, 1), InputResult::kDone) << "a click on the child";
+  ASSERT_EQ(ViewInput::PointAt(frame.id), InputResult::kDone) << "the frame is worked in already";
+  ASSERT_EQ(ViewInput::PointAt(child), InputResult::kDone) << "a click on the child";
+  ASSERT_EQ(ViewInput::Press(child, 1), InputResult::kDone);
+  ASSERT_EQ(ViewInput::PointAt(frame.id), InputResult::kDone) << "the frame's toolbar";
   EXPECT_TRUE(Find(ReadPresentation(), child)->active);
   ASSERT_EQ(ViewInput::Key(child, 0, kCtrlF4, 0), InputResult::kDone);
   ASSERT_TRUE(AwaitOthers([] { return gKeyChild.load() == 0; })) << "the child has closed";

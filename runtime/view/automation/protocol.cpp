@@ -398,6 +398,15 @@ json ListOf(const std::vector<T>& items, ToJson toJson) {
   return list;
 }
 
+// The channel plays the window system as well as the person: the pointer going down on a
+// window that is not the one worked in makes it so first, as a click does. Returns the
+// window's id.
+LONG PointAt(const WindowPresentation& w) {
+  const InputResult r = ViewInput::PointAt(w.id);
+  if (r != InputResult::kDone) throw RequestError{InputResultName(r)};
+  return w.id;
+}
+
 // ---- the requests: one handler each, by op name (kHandlers) ----
 
 using Request = const json&;
@@ -431,21 +440,23 @@ json OpLog(Request req, State s) {
 
 json OpPress(Request req, State s) {
   const WindowPresentation& w = NeedWindow(s, req);
-  return Result(ViewInput::Press(w.id, NeedControl(w, req, "control")));
+  const LONG field = NeedControl(w, req, "control");
+  return Result(ViewInput::Press(PointAt(w), field));
 }
 
 json OpMenu(Request req, State s) {
   const WindowPresentation& w = NeedWindow(s, req);
   std::optional<std::string> clipboard;
   if (req.contains("clipboard")) clipboard = req["clipboard"].get<std::string>();
-  return Result(ViewInput::Press(w.id, NeedControl(w, req, "item", true), clipboard));
+  const LONG field = NeedControl(w, req, "item", true);
+  return Result(ViewInput::Press(PointAt(w), field, clipboard));
 }
 
 json OpType(Request req, State s) {
   const WindowPresentation& w = NeedWindow(s, req);
   if (!req.contains("text") || !req["text"].is_string()) throw RequestError{"\"text\" is missing"};
-  return Result(ViewInput::Type(w.id, NeedControl(w, req, "control"), req["text"].get<std::string>(),
-                                req.value("accept", true)));
+  const LONG field = NeedControl(w, req, "control");
+  return Result(ViewInput::Type(PointAt(w), field, req["text"].get<std::string>(), req.value("accept", true)));
 }
 
 json OpSelect(Request req, State s) {
@@ -454,7 +465,7 @@ json OpSelect(Request req, State s) {
   const ControlPresentation& c = NeedControlOf(w, field);
   const LONG start = req.value("start", LONG{0});
   const LONG end = req.value("end", static_cast<LONG>(c.text.size()));
-  return Result(ViewInput::Select(w.id, field, start, end));
+  return Result(ViewInput::Select(PointAt(w), field, start, end));
 }
 
 json OpKey(Request req, State s) {
@@ -483,7 +494,7 @@ json Click(Request req, State s, bool pick) {
     throw RequestError{"\"button\" must be \"left\" or \"right\""};
   }
   const LONG count = pick ? 1 : req.value("count", 1);
-  return Result(ViewInput::Click(w.id, field, item, button, count));
+  return Result(ViewInput::Click(PointAt(w), field, item, button, count));
 }
 json OpPick(Request req, State s) { return Click(req, s, true); }
 json OpClick(Request req, State s) { return Click(req, s, false); }
@@ -491,7 +502,8 @@ json OpClick(Request req, State s) { return Click(req, s, false); }
 json OpThumb(Request req, State s) {
   const WindowPresentation& w = NeedWindow(s, req);
   if (!req.contains("position")) throw RequestError{"\"position\" is missing"};
-  return Result(ViewInput::Thumb(w.id, NeedControl(w, req, "control"), req["position"].get<LONG>()));
+  const LONG field = NeedControl(w, req, "control");
+  return Result(ViewInput::Thumb(PointAt(w), field, req["position"].get<LONG>()));
 }
 
 json OpScroll(Request req, State s) {
@@ -502,14 +514,15 @@ json OpScroll(Request req, State s) {
   const WindowPresentation& w = NeedWindow(s, req);
   const auto part = kParts.find(req.value("part", std::string()));
   if (part == kParts.end()) throw RequestError{"\"part\" must be line-up, line-down, page-up or page-down"};
-  return Result(ViewInput::Scroll(w.id, NeedControl(w, req, "control"), part->second));
+  const LONG field = NeedControl(w, req, "control");
+  return Result(ViewInput::Scroll(PointAt(w), field, part->second));
 }
 
 json OpColumn(Request req, State s) {
   const WindowPresentation& w = NeedWindow(s, req);
   if (!req.contains("column") || !req.contains("width")) throw RequestError{"\"column\" and \"width\" are needed"};
-  return Result(ViewInput::ColumnWidth(w.id, NeedControl(w, req, "control"), req["column"].get<LONG>(),
-                                       req["width"].get<LONG>()));
+  const LONG field = NeedControl(w, req, "control");
+  return Result(ViewInput::ColumnWidth(PointAt(w), field, req["column"].get<LONG>(), req["width"].get<LONG>()));
 }
 
 json OpChoose(Request req, State s) {
@@ -543,7 +556,8 @@ json OpMove(Request req, State s) {
 
 json OpFocus(Request req, State s) {
   const WindowPresentation& w = NeedWindow(s, req);
-  return Result(ViewInput::Focus(w.id, NeedControl(w, req, "control")));
+  const LONG field = NeedControl(w, req, "control");
+  return Result(ViewInput::Focus(PointAt(w), field));
 }
 
 json OpHover(Request req, State s) {
