@@ -79,6 +79,15 @@ void QueueCloseRequest(Model& m, WindowModel& w) {
   m.QueueInput(w, e);
 }
 
+// How many PointerActivates scopes the calling thread is in.
+thread_local int tPointerActivates = 0;
+
+// The pointer's act on `w`, reached and usable, begins: within a PointerActivates scope, a
+// window that is not the one worked in becomes it first, as a click makes it.
+void PointerDown(ModelTransaction& t, WindowModel& w) {
+  if (tPointerActivates > 0 && !WorkedIn(t.model(), w)) t.model().Activate(t, w, Model::GainFocus::kPerson);
+}
+
 // The keys that ask the window worked in to close: Esc, unless it is the application
 // frame, and Ctrl+F4 in an MDI child.
 bool IsCloseKey(const WindowModel& w, LONG keyCode) {
@@ -113,6 +122,7 @@ InputResult ToControl(LONG window, LONG field, InputResult valid, Act act) {
   InputResult r = Reach(t.model(), window, field, w, &c);
   if (r != InputResult::kDone) return r;
   if (valid != InputResult::kDone) return valid;
+  PointerDown(t, *w);
   WindowInput in(t, *w);
   r = act(in, *c);
   t.Dirty(w->id);
@@ -146,6 +156,7 @@ InputResult ViewInput::Press(LONG window, LONG field, std::optional<std::string>
   Control* c;
   InputResult r = Reach(t.model(), window, field, w, &c);
   if (r != InputResult::kDone) return r;
+  PointerDown(t, *w);
   WindowInput in(t, *w);
   // Clicking a button moves the focus to it first: an entry being left is accepted before
   // the button's own event.
@@ -293,15 +304,6 @@ InputResult ViewInput::Activate(LONG window) {
   return InputResult::kDone;
 }
 
-InputResult ViewInput::PointAt(LONG window) {
-  ModelTransaction t;
-  WindowModel* w;
-  InputResult r = Reach(t.model(), window, 0, w, nullptr);
-  if (r != InputResult::kDone) return r;
-  if (!WorkedIn(t.model(), *w)) t.model().Activate(t, *w, Model::GainFocus::kPerson);
-  return InputResult::kDone;
-}
-
 InputResult ViewInput::Focus(LONG window, LONG field) {
   ModelTransaction t;
   WindowModel* w;
@@ -309,6 +311,7 @@ InputResult ViewInput::Focus(LONG window, LONG field) {
   InputResult r = Reach(t.model(), window, field, w, &c);
   if (r != InputResult::kDone) return r;
   if (!c->TakesFocus()) return InputResult::kNotApplicable;
+  PointerDown(t, *w);
   WindowInput in(t, *w);
   in.TakeFocus(field);
   t.model().ShowControlMessage(t, *w, field);
@@ -345,6 +348,9 @@ InputResult ViewInput::Decoration(LONG window, LONG width, LONG height) {
   w->decoration = std::make_pair(width, height);
   return InputResult::kDone;
 }
+
+ViewInput::PointerActivates::PointerActivates() { ++tPointerActivates; }
+ViewInput::PointerActivates::~PointerActivates() { --tPointerActivates; }
 
 InputResult ViewInput::CloseDialog(LONG dialog) {
   ModelTransaction t;

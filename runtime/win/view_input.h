@@ -12,8 +12,8 @@
 // Keys go to the window worked in only (kNotActive for any other): the active window, or a
 // frame while one of its MDI children is active (its menus and toolbar leave the child
 // active). A view whose window system activates windows on a click reports that with
-// Activate; a client that plays the window system too (the automation channel) calls
-// PointAt before each act of the pointer.
+// Activate; a client that plays the window system too (the automation channel) acts
+// within a PointerActivates scope.
 #pragma once
 
 #include <optional>
@@ -94,10 +94,19 @@ class ViewInput {
   // The person made the window the active one (clicked it, chose it in the window list):
   // EVENT:GainFocus when it was not active.
   static InputResult Activate(LONG window);
-  // The pointer went down on `window`, as the window system sees it: a window that is not
-  // the one worked in becomes the active one, with EVENT:GainFocus ahead of what the act
-  // itself gives (Activate); the window worked in stays as it is.
-  static InputResult PointAt(LONG window);
+
+  // While one lives on the calling thread, the pointer's acts (Press, Type, Click, Scroll,
+  // Thumb, ColumnWidth, Select, Focus) play the window system's part as well: a window
+  // that is not the one worked in becomes the active one in the same step, EVENT:GainFocus
+  // ahead of what the act itself gives, as after a person's click; the window worked in
+  // stays as it is. An act that is refused activates nothing.
+  class PointerActivates {
+   public:
+    PointerActivates();
+    ~PointerActivates();
+    PointerActivates(const PointerActivates&) = delete;
+    PointerActivates& operator=(const PointerActivates&) = delete;
+  };
   // The person selected characters `start` up to `end` of an editable control's text
   // (start == end: the caret moved there); the control gets the focus first. The Edit
   // menu's cut, copy and paste act on the selection.

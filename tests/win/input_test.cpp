@@ -325,20 +325,28 @@ TEST(Input, CloseKeysPointerActivationAndKeysForTheActiveWindowOnly) {
   }));
   const LONG child = gKeyChild.load();
 
-  ASSERT_EQ(ViewInput::PointAt(frame.id), InputResult::kDone) << "the frame's toolbar";
-  EXPECT_TRUE(Find(ReadPresentation(), child)->active) << "leaves the child active";
+  {
+    ViewInput::PointerActivates pointer;
+    ASSERT_EQ(ViewInput::Press(frame.id, -21), InputResult::kDone) << "the frame's toolbar";
+    EXPECT_TRUE(Find(ReadPresentation(), child)->active) << "leaves the child active";
+  }
   ASSERT_EQ(ViewInput::Activate(frame.id), InputResult::kDone);
   EXPECT_EQ(ViewInput::Key(child, 0, kEsc, 0), InputResult::kNotActive);
-  ASSERT_EQ(ViewInput::PointAt(frame.id), InputResult::kDone) << "the frame is worked in already";
-  ASSERT_EQ(ViewInput::PointAt(child), InputResult::kDone) << "a click on the child";
-  ASSERT_EQ(ViewInput::Press(child, 1), InputResult::kDone);
-  ASSERT_EQ(ViewInput::PointAt(frame.id), InputResult::kDone) << "the frame's toolbar";
-  EXPECT_TRUE(Find(ReadPresentation(), child)->active);
+  EXPECT_EQ(ViewInput::Press(child, 1), InputResult::kDone) << "a view's click, activated by its window system";
+  EXPECT_FALSE(Find(ReadPresentation(), child)->active);
+  {
+    ViewInput::PointerActivates pointer;
+    EXPECT_EQ(ViewInput::Press(child, 99), InputResult::kNoSuchControl);
+    EXPECT_FALSE(Find(ReadPresentation(), child)->active) << "a refused act activates nothing";
+    ASSERT_EQ(ViewInput::Press(child, 1), InputResult::kDone) << "the channel's click";
+    EXPECT_TRUE(Find(ReadPresentation(), child)->active);
+  }
   ASSERT_EQ(ViewInput::Key(child, 0, kCtrlF4, 0), InputResult::kDone);
   ASSERT_TRUE(AwaitOthers([] { return gKeyChild.load() == 0; })) << "the child has closed";
   const std::vector<Seen> seen = KeyChildSeen();
-  EXPECT_EQ(seen, (std::vector<Seen>{{kEventOpenWindow, 0}, {kEventGainFocus, 0}, {kEventGainFocus, 0},
-                                     {kEventAccepted, 1}, {kEventCloseWindow, 0}, {kEventCloseDown, 0}}))
+  EXPECT_EQ(seen, (std::vector<Seen>{{kEventOpenWindow, 0}, {kEventGainFocus, 0}, {kEventAccepted, 1},
+                                     {kEventGainFocus, 0}, {kEventAccepted, 1}, {kEventCloseWindow, 0},
+                                     {kEventCloseDown, 0}}))
       << "the click's GainFocus comes before its press: " << wintest::Describe(seen);
 
   // A window of no MDI kind: Ctrl+F4 closes nothing, Esc asks it to close.

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "runtime/text/strings.h"
@@ -398,15 +399,6 @@ json ListOf(const std::vector<T>& items, ToJson toJson) {
   return list;
 }
 
-// The channel plays the window system as well as the person: the pointer going down on a
-// window that is not the one worked in makes it so first, as a click does. Returns the
-// window's id.
-LONG PointAt(const WindowPresentation& w) {
-  const InputResult r = ViewInput::PointAt(w.id);
-  if (r != InputResult::kDone) throw RequestError{InputResultName(r)};
-  return w.id;
-}
-
 // ---- the requests: one handler each, by op name (kHandlers) ----
 
 using Request = const json&;
@@ -441,7 +433,7 @@ json OpLog(Request req, State s) {
 json OpPress(Request req, State s) {
   const WindowPresentation& w = NeedWindow(s, req);
   const LONG field = NeedControl(w, req, "control");
-  return Result(ViewInput::Press(PointAt(w), field));
+  return Result(ViewInput::Press(w.id, field));
 }
 
 json OpMenu(Request req, State s) {
@@ -449,14 +441,14 @@ json OpMenu(Request req, State s) {
   std::optional<std::string> clipboard;
   if (req.contains("clipboard")) clipboard = req["clipboard"].get<std::string>();
   const LONG field = NeedControl(w, req, "item", true);
-  return Result(ViewInput::Press(PointAt(w), field, clipboard));
+  return Result(ViewInput::Press(w.id, field, clipboard));
 }
 
 json OpType(Request req, State s) {
   const WindowPresentation& w = NeedWindow(s, req);
   if (!req.contains("text") || !req["text"].is_string()) throw RequestError{"\"text\" is missing"};
   const LONG field = NeedControl(w, req, "control");
-  return Result(ViewInput::Type(PointAt(w), field, req["text"].get<std::string>(), req.value("accept", true)));
+  return Result(ViewInput::Type(w.id, field, req["text"].get<std::string>(), req.value("accept", true)));
 }
 
 json OpSelect(Request req, State s) {
@@ -465,7 +457,7 @@ json OpSelect(Request req, State s) {
   const ControlPresentation& c = NeedControlOf(w, field);
   const LONG start = req.value("start", LONG{0});
   const LONG end = req.value("end", static_cast<LONG>(c.text.size()));
-  return Result(ViewInput::Select(PointAt(w), field, start, end));
+  return Result(ViewInput::Select(w.id, field, start, end));
 }
 
 json OpKey(Request req, State s) {
@@ -494,7 +486,7 @@ json Click(Request req, State s, bool pick) {
     throw RequestError{"\"button\" must be \"left\" or \"right\""};
   }
   const LONG count = pick ? 1 : req.value("count", 1);
-  return Result(ViewInput::Click(PointAt(w), field, item, button, count));
+  return Result(ViewInput::Click(w.id, field, item, button, count));
 }
 json OpPick(Request req, State s) { return Click(req, s, true); }
 json OpClick(Request req, State s) { return Click(req, s, false); }
@@ -503,7 +495,7 @@ json OpThumb(Request req, State s) {
   const WindowPresentation& w = NeedWindow(s, req);
   if (!req.contains("position")) throw RequestError{"\"position\" is missing"};
   const LONG field = NeedControl(w, req, "control");
-  return Result(ViewInput::Thumb(PointAt(w), field, req["position"].get<LONG>()));
+  return Result(ViewInput::Thumb(w.id, field, req["position"].get<LONG>()));
 }
 
 json OpScroll(Request req, State s) {
@@ -515,14 +507,14 @@ json OpScroll(Request req, State s) {
   const auto part = kParts.find(req.value("part", std::string()));
   if (part == kParts.end()) throw RequestError{"\"part\" must be line-up, line-down, page-up or page-down"};
   const LONG field = NeedControl(w, req, "control");
-  return Result(ViewInput::Scroll(PointAt(w), field, part->second));
+  return Result(ViewInput::Scroll(w.id, field, part->second));
 }
 
 json OpColumn(Request req, State s) {
   const WindowPresentation& w = NeedWindow(s, req);
   if (!req.contains("column") || !req.contains("width")) throw RequestError{"\"column\" and \"width\" are needed"};
   const LONG field = NeedControl(w, req, "control");
-  return Result(ViewInput::ColumnWidth(PointAt(w), field, req["column"].get<LONG>(), req["width"].get<LONG>()));
+  return Result(ViewInput::ColumnWidth(w.id, field, req["column"].get<LONG>(), req["width"].get<LONG>()));
 }
 
 json OpChoose(Request req, State s) {
@@ -557,7 +549,7 @@ json OpMove(Request req, State s) {
 json OpFocus(Request req, State s) {
   const WindowPresentation& w = NeedWindow(s, req);
   const LONG field = NeedControl(w, req, "control");
-  return Result(ViewInput::Focus(PointAt(w), field));
+  return Result(ViewInput::Focus(w.id, field));
 }
 
 json OpHover(Request req, State s) {
@@ -621,6 +613,15 @@ json OpWait(Request req, State) {
   }
 }
 
+// The ops of the pointer: the channel plays the window system's part in them too, and
+// activates the window they act on (ViewInput::PointerActivates).
+bool IsPointerOp(std::string_view op) {
+  for (const char* p : {"press", "menu", "type", "select", "pick", "click", "thumb", "scroll", "column", "focus"}) {
+    if (op == p) return true;
+  }
+  return false;
+}
+
 using Handler = json (*)(Request, State);
 const std::map<std::string, Handler, std::less<>> kHandlers = {
     {"hello", OpHello},     {"state", OpState},     {"windows", OpWindows},   {"window", OpWindow},
@@ -637,6 +638,8 @@ json Handle(const json& req) {
   const std::string op = req["op"].get<std::string>();
   const auto handler = kHandlers.find(op);
   if (handler == kHandlers.end()) throw RequestError{"unknown op \"" + op + "\""};
+  std::optional<ViewInput::PointerActivates> pointer;
+  if (IsPointerOp(op)) pointer.emplace();
   return handler->second(req, ReadPresentation());
 }
 
