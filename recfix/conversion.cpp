@@ -15,6 +15,7 @@
 #include "recfix/file_names.h"
 #include "recfix/record_mapping.h"
 #include "recfix/stored_decl.h"
+#include "runtime/store/cipher_keys.h"
 #include "runtime/store/companion_files.h"
 #include "runtime/store/store.h"
 #include "runtime/sys/paths.h"
@@ -261,6 +262,9 @@ class Conversion {
 }  // namespace
 
 Outcome ConvertDataFile(const Arguments& args, const std::atomic<bool>& stop) {
+  // The files are opened, closed and opened again: each enciphered one's key is derived
+  // once for the whole run.
+  store::KeepDerivedKeys keep;
   Conversion c(args, stop);
   return c.Run();
 }

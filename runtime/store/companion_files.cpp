@@ -11,6 +11,7 @@
 #include <fstream>
 #include <thread>
 
+#include "runtime/store/schema_check.h"
 #include "runtime/sys/error_state.h"
 #include "runtime/sys/runtime_lock.h"
 
@@ -54,7 +55,8 @@ class EngineLock : public RtSettledFile {
   EngineLock& operator=(const EngineLock&) = delete;
 
   Outcome Take() {
-    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK ||
+        DefendConnection(db_) != SQLITE_OK)
       return Outcome::kRefused;
     // Any read makes the engine roll back a journal that no live writer holds. It fails
     // for an enciphered file (no password), but only after the roll-back.

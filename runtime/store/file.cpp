@@ -8,10 +8,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include "runtime/store/cipher_keys.h"
 #include "runtime/store/companion_files.h"
 #include "runtime/store/data_file_name.h"
 #include "runtime/store/instance.h"
 #include "runtime/store/schema.h"
+#include "runtime/store/schema_check.h"
 #include "runtime/store/stored_layout.h"
 #include "runtime/text/strings.h"
 
@@ -60,19 +62,20 @@ LONG ConnectExisting(const std::string& path, int fd, const std::string& owner, 
   const bool useKey = keyed && header != Header::kPlain;
   if (waitFor) waitFor->SetWait(waitSeconds);
   int rc = Connect(path, useKey ? owner : std::string(), false, waitFor, db);
-  LoadResult r = LoadResult::kError;
-  if (rc == SQLITE_OK) {
-    r = LoadSchema(*db, stored, state);
-  } else {
-    r = (rc & 0xFF) == SQLITE_NOTADB ? LoadResult::kNotADatabase : LoadResult::kError;
-  }
+  // Nothing of the file is used before its schema is known to be the store's alone.
+  std::string foreign;
+  LoadResult r = rc == SQLITE_OK ? CheckSchemaObjects(*db, &foreign) : LoadResultOf(rc);
+  if (r == LoadResult::kOk) r = LoadSchema(*db, stored, state);
   LONG code = kNoError;
   switch (r) {
     case LoadResult::kOk: stored->encrypted = header != Header::kPlain && header != Header::kEmpty; break;
-    case LoadResult::kNotOurs: SetStoreError(code = kInvalidDataFile, "not a data file of this store"); break;
+    case LoadResult::kNotOurs:
+      SetStoreError(code = kInvalidDataFile, foreign.empty() ? "not a data file of this store" : foreign);
+      break;
     case LoadResult::kNotADatabase:
-      // An enciphered file is whole pages of 1024 bytes; one that is cannot be told from a
-      // file keyed with another password, which is what it most likely is.
+      // An enciphered file is whole pages (of 1024 or 4096 bytes, by its format); one that
+      // is cannot be told from a file keyed with another password, which is what it most
+      // likely is.
       if (useKey && size > 0 && size % 1024 == 0) SetSqlError(code = kAccessDenied, *db);
       else SetSqlError(code = kInvalidDataFile, *db);
       break;
@@ -81,7 +84,7 @@ LONG ConnectExisting(const std::string& path, int fd, const std::string& owner, 
     case LoadResult::kError: SetSqlError(code = kFileSystemError, *db); break;
   }
   if (code != kNoError) {
-    sqlite3_close_v2(*db);
+    Disconnect(*db);
     *db = nullptr;
   }
   return code;
@@ -376,11 +379,11 @@ void CREATE(FileDecl& file) {
   if (rc == SQLITE_OK) rc = Exec(db, "COMMIT");
   if (rc != SQLITE_OK) {
     SetSqlError((rc & 0xFF) == SQLITE_CANTOPEN ? kAccessDenied : kFileSystemError, db);
-    sqlite3_close_v2(db);
+    Disconnect(db);
     ::unlink(path.c_str());
     return;
   }
-  sqlite3_close_v2(db);
+  Disconnect(db);
   RtClearError();
 }
 
@@ -452,7 +455,7 @@ void BUILDfile(FileDecl& file) {
                         &state) != kNoError)
       return;
     if (!SameLayout(stored, file.layout(), file.keyDefs(), KeyedFile(file))) {
-      sqlite3_close_v2(db);
+      Disconnect(db);
       SetStoreError(kInvalidRecordDeclaration, "the stored fields or keys differ from the declaration");
       return;
     }
@@ -485,7 +488,7 @@ void BUILDfile(FileDecl& file) {
     if (ownTransaction) Exec(db, "ROLLBACK");
   }
   if (ownConnection) {
-    sqlite3_close_v2(db);
+    Disconnect(db);
   } else if (code == kNoError) {
     in.appending = false;
     for (auto& k : in.keys) k.suspended = false;
@@ -584,7 +587,7 @@ LONG ReadStoredLayout(std::string_view name, std::string_view owner, StoredLayou
   const LONG code = ConnectExisting(path, probe.fd(), std::string(owner), !owner.empty(), &waiter, kOpenWaitSeconds,
                                     &db, out, &state);
   if (code != kNoError) return code;
-  sqlite3_close_v2(db);
+  Disconnect(db);
   RtClearError();
   return kNoError;
 }

@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "runtime/store/cipher_keys.h"
+#include "runtime/store/schema_check.h"
 #include "runtime/sys/runtime_lock.h"
 
 namespace qx::store {
@@ -146,7 +148,7 @@ void CloseInstance(Instance& in) {
                     &in.beginRead, &in.endRead})
       s->Finalize();
     in.updateChanged.clear();
-    sqlite3_close_v2(in.db);
+    Disconnect(in.db);
     in.db = nullptr;
   }
   if (tTransaction == &in) tTransaction = nullptr;
@@ -166,15 +168,8 @@ int Connect(const std::string& path, const std::string& owner, bool create, Inst
   if (rc != SQLITE_OK) return rc;
   sqlite3_extended_result_codes(*db, 1);
   sqlite3_busy_handler(*db, BusyHandler, waitFor);
-  if (!owner.empty()) {
-    std::string quoted;
-    for (char c : owner) {
-      quoted.push_back(c);
-      if (c == '\'') quoted.push_back('\'');
-    }
-    const std::string sql = "PRAGMA key = '" + quoted + "'";
-    if ((rc = Exec(*db, sql.c_str())) != SQLITE_OK) return rc;
-  }
+  if ((rc = DefendConnection(*db)) != SQLITE_OK) return rc;
+  if (!owner.empty() && (rc = KeyConnection(*db, owner)) != SQLITE_OK) return rc;
   // Full sync and a rollback journal that is deleted at commit: each write is durable on
   // its own and nothing but the data file remains between transactions.
   if ((rc = Exec(*db, "PRAGMA synchronous = FULL")) != SQLITE_OK) return rc;

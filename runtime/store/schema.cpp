@@ -28,14 +28,16 @@ uint32_t BigEndian(const unsigned char* p, int n) {
   return v;
 }
 
-// The record table of a file with `nKeys` keys.
-std::string RecordTableSql(size_t nKeys) {
-  std::string sql = "CREATE TABLE qx_record(id INTEGER PRIMARY KEY AUTOINCREMENT, ver INTEGER NOT NULL, data BLOB NOT NULL";
+}  // namespace
+
+LoadResult LoadResultOf(int rc) { return FromCode(rc); }
+
+std::string RecordTableSql(size_t nKeys, bool reusingPointers) {
+  std::string sql = std::string("CREATE TABLE qx_record(id INTEGER PRIMARY KEY") + (reusingPointers ? "" : " AUTOINCREMENT") +
+                    ", ver INTEGER NOT NULL, data BLOB NOT NULL";
   for (size_t i = 1; i <= nKeys; ++i) sql += ", k" + std::to_string(i) + " BLOB";
   return sql + ")";
 }
-
-}  // namespace
 
 std::string IndexSql(int n, const KeyDef& key) {
   const std::string col = "k" + std::to_string(n);
@@ -46,16 +48,10 @@ std::string IndexSql(int n, const KeyDef& key) {
 }
 
 int CreateSchema(sqlite3* db, const RecordLayout& layout, const std::vector<KeyDef>& keys) {
-  int rc = Exec(db,
-                "CREATE TABLE qx_file(item TEXT PRIMARY KEY, value TEXT NOT NULL);"
-                "CREATE TABLE qx_field(no INTEGER PRIMARY KEY, name TEXT NOT NULL, type TEXT NOT NULL,"
-                " width INTEGER NOT NULL);"
-                "CREATE TABLE qx_key(no INTEGER PRIMARY KEY, name TEXT NOT NULL, dup INTEGER NOT NULL,"
-                " opt INTEGER NOT NULL, nocase INTEGER NOT NULL, is_primary INTEGER NOT NULL,"
-                " auto_number INTEGER NOT NULL, state INTEGER NOT NULL DEFAULT 0);"
-                "CREATE TABLE qx_key_part(key INTEGER NOT NULL, seq INTEGER NOT NULL, field INTEGER NOT NULL,"
-                " PRIMARY KEY(key, seq));");
-  if (rc != SQLITE_OK) return rc;
+  int rc = SQLITE_OK;
+  for (const LayoutTable& t : kLayoutTables) {
+    if ((rc = Exec(db, t.sql)) != SQLITE_OK) return rc;
+  }
   Stmt s;
   if (!s.Prepare(db, "INSERT INTO qx_file VALUES(?1, ?2)")) return sqlite3_errcode(db);
   s.BindText(1, "format");

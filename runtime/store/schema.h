@@ -36,6 +36,31 @@ constexpr const char* kFormatReusingPointers = "qxstore 1";
 
 enum class LoadResult { kOk, kNotOurs, kNotADatabase, kCorrupt, kBusy, kError };
 
+// How a failure of the engine (SQLite's result code) classifies a file being loaded.
+LoadResult LoadResultOf(int rc);
+
+// The layout tables, each with the SQL that makes it (as the engine keeps it in the schema).
+struct LayoutTable {
+  const char* name;
+  const char* sql;
+};
+inline constexpr LayoutTable kLayoutTables[] = {
+    {"qx_file", "CREATE TABLE qx_file(item TEXT PRIMARY KEY, value TEXT NOT NULL)"},
+    {"qx_field",
+     "CREATE TABLE qx_field(no INTEGER PRIMARY KEY, name TEXT NOT NULL, type TEXT NOT NULL, width INTEGER NOT NULL)"},
+    {"qx_key",
+     "CREATE TABLE qx_key(no INTEGER PRIMARY KEY, name TEXT NOT NULL, dup INTEGER NOT NULL, opt INTEGER NOT NULL,"
+     " nocase INTEGER NOT NULL, is_primary INTEGER NOT NULL, auto_number INTEGER NOT NULL,"
+     " state INTEGER NOT NULL DEFAULT 0)"},
+    {"qx_key_part",
+     "CREATE TABLE qx_key_part(key INTEGER NOT NULL, seq INTEGER NOT NULL, field INTEGER NOT NULL,"
+     " PRIMARY KEY(key, seq))"},
+};
+
+// SQL that creates the record table of a file with `nKeys` keys (of a "qxstore 1" file
+// with `reusingPointers`).
+std::string RecordTableSql(size_t nKeys, bool reusingPointers = false);
+
 // Writes the layout tables and the record table of a new file (inside the caller's
 // transaction). Returns SQLite's result code.
 int CreateSchema(sqlite3* db, const RecordLayout& layout, const std::vector<KeyDef>& keys);

@@ -3,8 +3,11 @@
 // stale journal beside the data file that cannot be removed.
 // In every case the exit code is not 0, standard error says why, and the directory is
 // exactly as before: every file byte for byte, no work file left.
+// The engine declares its keying functions only for builds that define this.
+#define SQLITE_HAS_CODEC 1
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -13,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <sstream>
 
 #include "tests/recfix/old_files.h"
 #include "tests/recfix/recfix_runner.h"
@@ -67,6 +71,11 @@ class RefusalTest : public ::testing::Test {
     const RunResult run = RunRecfix(dir_.path(), words);
     EXPECT_EQ(run.exitCode, exitCode) << run.stderrText;
     EXPECT_NE(run.stderrText.find(said), std::string::npos) << "expected \"" << said << "\" in:\n" << run.stderrText;
+    if (exitCode == 1) {
+      // RECFIX's own words only: nothing of the engine's log.
+      std::istringstream lines(run.stderrText);
+      for (std::string line; std::getline(lines, line);) EXPECT_EQ(line.rfind("RECFIX: ", 0), 0u) << line;
+    }
     const std::map<std::string, std::string> after = Snapshot();
     EXPECT_EQ(after.size(), before.size()) << "files came or went";
     for (const auto& [name, bytes] : before) {
@@ -132,6 +141,23 @@ TEST_F(RefusalTest, FilesItCannotUse) {
 
 // A name that does not say which file it means (two files differ only in letter case) or
 // that names a directory: refused before anything is read, with the reason.
+// A schema object the store does not make, in the data file or in the example, planted by
+// whoever wrote the file: RECFIX names it and converts nothing.
+TEST_F(RefusalTest, FilesHoldingSchemaObjectsOfAnotherMaker) {
+  const auto plant = [&](const std::string& name, const std::string& owner, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir_ / name).c_str(), &db), SQLITE_OK);
+    if (!owner.empty()) sqlite3_key(db, owner.data(), static_cast<int>(owner.size()));
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+  };
+  plant("Standrd.TPS", "",
+        "CREATE TRIGGER t AFTER INSERT ON qx_record BEGIN DELETE FROM qx_record WHERE id <> new.id; END");
+  ExpectRefusal({"STANDRD.tps?", "/K", "/E:STANDRD.tpe?", "/A"}, 1, "a trigger \"t\"");
+  plant("ENCRYPT.tpe", "xk", "CREATE VIEW v AS SELECT * FROM qx_record");
+  ExpectRefusal({"ENCRYPT.tps?xk", "/K", "/E:ENCRYPT.tpe?xk", "/A"}, 1, "a view \"v\"");
+}
+
 TEST_F(RefusalTest, NamesThatSayNoOneFile) {
   std::filesystem::copy_file(dir_ / "Standrd.TPS", dir_ / "STANDRD.tps");
   std::filesystem::copy_file(dir_ / "ENCRYPT.tpe", dir_ / "Encrypt.TPE");

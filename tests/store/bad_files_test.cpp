@@ -90,7 +90,10 @@ TEST(BadFilesTest, ClearCodesAndTheFileUnchanged) {
       {"encrypted, opened without password", goodEncrypted, "", {kInvalidDataFile}},
       {"plain, declared encrypted", good, "xk", {kInvalidRecordDeclaration}},
       {"random bytes, declared encrypted", RandomBytes(5000, 3), "xk", {kInvalidDataFile}},
-      {"encrypted, truncated mid-page", goodEncrypted.substr(0, 3000), "xk", {kFileSystemError}},
+      {"encrypted, truncated mid-page", goodEncrypted.substr(0, 2 * 4096 + 1000), "xk", {kFileSystemError}},
+      // Its first page is the only one with anything in the clear (the salt): cut short,
+      // the file cannot be told from random bytes.
+      {"encrypted, shorter than its first page", goodEncrypted.substr(0, 3000), "xk", {kInvalidDataFile}},
       {"damaged layout table", DamagedTable(dir, good, "qx_field"), "", {kFileSystemError}},
       {"damaged record table", DamagedTable(dir, good, "qx_record"), "", {kFileSystemError}},
   };
