@@ -6,7 +6,6 @@
 #include <chrono>
 #include <map>
 #include <optional>
-#include <string_view>
 #include <vector>
 
 #include "runtime/text/strings.h"
@@ -613,34 +612,56 @@ json OpWait(Request req, State) {
   }
 }
 
-// The ops of the pointer: the channel plays the window system's part in them too, and
-// activates the window they act on (ViewInput::PointerActivates).
-bool IsPointerOp(std::string_view op) {
-  for (const char* p : {"press", "menu", "type", "select", "pick", "click", "thumb", "scroll", "column", "focus"}) {
-    if (op == p) return true;
-  }
-  return false;
-}
-
 using Handler = json (*)(Request, State);
-const std::map<std::string, Handler, std::less<>> kHandlers = {
-    {"hello", OpHello},     {"state", OpState},     {"windows", OpWindows},   {"window", OpWindow},
-    {"messages", OpMessages}, {"popups", OpPopups}, {"dialogs", OpDialogs},   {"log", OpLog},
-    {"press", OpPress},     {"menu", OpMenu},       {"type", OpType},         {"select", OpSelect},
-    {"key", OpKey},         {"pick", OpPick},       {"click", OpClick},       {"thumb", OpThumb},
-    {"scroll", OpScroll},   {"column", OpColumn},   {"choose", OpChoose},     {"close", OpClose},
-    {"activate", OpActivate}, {"resize", OpResize}, {"move", OpMove},         {"focus", OpFocus},
-    {"hover", OpHover},     {"answer", OpAnswer},   {"screenshot", OpScreenshot}, {"wait", OpWait},
+
+// An op of the channel. The pointer's acts play the window system's part as well: the
+// window they act on becomes the active one first, as a click makes it
+// (ViewInput::PointerActivates).
+struct Op {
+  Handler handle;
+  bool pointer = false;
+};
+constexpr bool kPointer = true;
+
+const std::map<std::string, Op, std::less<>> kOps = {
+    {"hello", {OpHello}},
+    {"state", {OpState}},
+    {"windows", {OpWindows}},
+    {"window", {OpWindow}},
+    {"messages", {OpMessages}},
+    {"popups", {OpPopups}},
+    {"dialogs", {OpDialogs}},
+    {"log", {OpLog}},
+    {"press", {OpPress, kPointer}},
+    {"menu", {OpMenu, kPointer}},
+    {"type", {OpType, kPointer}},
+    {"select", {OpSelect, kPointer}},
+    {"key", {OpKey}},
+    {"pick", {OpPick, kPointer}},
+    {"click", {OpClick, kPointer}},
+    {"thumb", {OpThumb, kPointer}},
+    {"scroll", {OpScroll, kPointer}},
+    {"column", {OpColumn, kPointer}},
+    {"choose", {OpChoose}},
+    {"close", {OpClose}},
+    {"activate", {OpActivate}},
+    {"resize", {OpResize}},
+    {"move", {OpMove}},
+    {"focus", {OpFocus, kPointer}},
+    {"hover", {OpHover}},
+    {"answer", {OpAnswer}},
+    {"screenshot", {OpScreenshot}},
+    {"wait", {OpWait}},
 };
 
 json Handle(const json& req) {
   if (!req.is_object() || !req.contains("op") || !req["op"].is_string()) throw RequestError{"\"op\" is missing"};
   const std::string op = req["op"].get<std::string>();
-  const auto handler = kHandlers.find(op);
-  if (handler == kHandlers.end()) throw RequestError{"unknown op \"" + op + "\""};
+  const auto found = kOps.find(op);
+  if (found == kOps.end()) throw RequestError{"unknown op \"" + op + "\""};
   std::optional<ViewInput::PointerActivates> pointer;
-  if (IsPointerOp(op)) pointer.emplace();
-  return handler->second(req, ReadPresentation());
+  if (found->second.pointer) pointer.emplace();
+  return found->second.handle(req, ReadPresentation());
 }
 
 }  // namespace
