@@ -91,6 +91,14 @@ class EngineLock : public RtSettledFile {
 
 }  // namespace
 
+bool JournalNameTooLong(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const size_t nameLength = path.size() - (slash == std::string::npos ? 0 : slash + 1);
+  const long max = ::pathconf(dir.c_str(), _PC_NAME_MAX);
+  return max > 0 && nameLength + std::char_traits<char>::length(kJournal) > static_cast<size_t>(max);
+}
+
 std::string JournalOf(const std::string& path) { return path + kJournal; }
 
 std::vector<std::string> CompanionsOf(const std::string& path) {

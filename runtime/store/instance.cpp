@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "runtime/store/cipher_keys.h"
+#include "runtime/store/layout_check.h"
 #include "runtime/store/schema_check.h"
 #include "runtime/sys/runtime_lock.h"
 
@@ -229,7 +230,9 @@ bool ReadById(Instance& in, int64_t id, Row* row, bool* failed) {
   in.byId.Bind(1, id);
   const int rc = in.byId.Step();
   bool found = false;
-  if (rc == SQLITE_ROW) {
+  if (rc == SQLITE_ROW && !StoredRecordFits(in.byId.Int(0), in.byId.Blob(2).size(), in.decl->layout().length())) {
+    *failed = true;
+  } else if (rc == SQLITE_ROW) {
     row->id = in.byId.Int(0);
     row->ver = in.byId.Int(1);
     row->data.assign(in.byId.Blob(2));

@@ -34,7 +34,8 @@ namespace qx::store {
 constexpr const char* kFormat = "qxstore 2";
 constexpr const char* kFormatReusingPointers = "qxstore 1";
 
-enum class LoadResult { kOk, kNotOurs, kNotADatabase, kCorrupt, kBusy, kError };
+// kDamaged: the layout tables are ours but inconsistent (layout_check.h).
+enum class LoadResult { kOk, kNotOurs, kNotADatabase, kCorrupt, kDamaged, kBusy, kError };
 
 // How a failure of the engine (SQLite's result code) classifies a file being loaded.
 LoadResult LoadResultOf(int rc);
@@ -73,9 +74,13 @@ struct StoredState {
   std::vector<int> keyStates;  // each key's state, 1 for a key whose index is missing
                                // while its state says 0
   bool reusesPointers = false;  // format "qxstore 1": needs UpgradeRecordTable before writing
+  std::string problem;          // when the load fails: what the engine said, or what is
+                                // wrong with the layout tables
+  int engineCode = 0;           // the engine's extended result code when it failed
 };
 
-// Reads the stored layout and state.
+// Reads the stored layout and state, checked as layout_check.h says, and the lengths of
+// the first and the last record.
 LoadResult LoadSchema(sqlite3* db, StoredLayout* out, StoredState* state);
 
 // Remakes the record table of a "qxstore 1" file with pointers that are never reused,
@@ -88,8 +93,9 @@ int UpgradeRecordTable(sqlite3* db, const std::vector<KeyDef>& keys, const std::
 bool SameLayout(const StoredLayout& stored, const RecordLayout& layout, const std::vector<KeyDef>& keys,
                 bool encrypted);
 
-// How the file's first bytes classify it before the engine reads it.
-enum class Header { kPlain, kEmpty, kOther, kTruncated };
+// How the file's first bytes classify it before the engine reads it; kUnreadable when
+// they cannot be read (errno says why).
+enum class Header { kPlain, kEmpty, kOther, kTruncated, kUnreadable };
 Header ClassifyHeader(int fd, long long* size);
 
 }  // namespace qx::store

@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -118,6 +119,9 @@ TEST_F(RefusalTest, CommandLinesThatDoNotFit) {
 TEST_F(RefusalTest, FilesItCannotUse) {
   std::ofstream(dir_ / "GARBAGE.tpe") << "this is not a data file";
   std::ofstream(dir_ / "GARBAGE.tps") << std::string(4096, 'x');
+  // With ".TPS-journal" the name is longer than a name may be.
+  const std::string longName(250, 'L');
+  std::filesystem::copy_file(dir_ / "Standrd.TPS", dir_ / (longName + ".TPS"));
   struct Case {
     std::vector<std::string> words;
     const char* said;
@@ -132,11 +136,64 @@ TEST_F(RefusalTest, FilesItCannotUse) {
       {{"ENCRYPT.tps?", "/K", "/E:ENCRYPT.tpe?xk", "/A"}, "needs its owner password"},
       {{"ENCRYPT.tps?xk", "/K", "/E:ENCRYPT.tpe?", "/A"}, "needs its owner password"},
       {{"ENCRYPT.tps?xk", "/K", "/E:ENCRYPT.tpe?xy", "/A"}, "owner password is wrong"},
+      {{longName + ".TPS?", "/K", "/E:STANDRD.tpe?", "/A"}, "its name is too long"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.words[0] + " " + c.words[2]);
     ExpectRefusal(c.words, 1, c.said);
   }
+}
+
+// A FIFO or a device under a file's name: neither is read (a reader would wait on the
+// FIFO, or read /dev/zero without end); each is said to be what it is.
+TEST_F(RefusalTest, NamesThatLeadToNoRegularFile) {
+  ASSERT_EQ(::mkfifo((dir_ / "FIFO.tps").c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/zero", dir_ / "ZERO.tps");
+  const std::string standrd = FileBytes(dir_ / "Standrd.TPS");
+  const std::vector<std::string> names = dir_.Names();
+  const struct {
+    std::vector<std::string> words;
+    const char* said;
+  } cases[] = {
+      {{"FIFO.tps?", "/K", "/E:STANDRD.tpe?", "/A"}, "the data file cannot be read: error 36"},
+      {{"STANDRD.tps?", "/K", "/E:FIFO.tps?", "/A"}, "the example file FIFO.tps cannot be read: error 36"},
+      {{"ZERO.tps?", "/K", "/E:STANDRD.tpe?", "/A"}, "the data file cannot be read: error 36"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words[0] + " " + c.words[2]);
+    const RunResult run = RunRecfix(dir_.path(), c.words);
+    EXPECT_EQ(run.exitCode, 1) << run.stderrText;
+    EXPECT_NE(run.stderrText.find(c.said), std::string::npos) << run.stderrText;
+    const char* what = c.words[0] == "ZERO.tps?" ? "leads to a device" : "leads to a FIFO";
+    EXPECT_NE(run.stderrText.find(what), std::string::npos) << run.stderrText;
+    EXPECT_TRUE(FileBytes(dir_ / "Standrd.TPS") == standrd);
+    EXPECT_EQ(dir_.Names(), names);
+  }
+}
+
+// A file this user may not read: said so, not taken for a wrong password.
+TEST_F(RefusalTest, AFileThisUserMayNotRead) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  std::filesystem::permissions(dir_ / "Standrd.TPS", std::filesystem::perms::none);
+  ExpectRefusal({"STANDRD.tps?", "/K", "/E:STANDRD.tpe?", "/A"}, 1, "this user may not read it");
+  std::filesystem::permissions(dir_ / "Standrd.TPS", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+// An example that shares no field with the data file would leave every record zero or
+// blank: refused, and said why.
+TEST_F(RefusalTest, AnExampleThatKeepsNoField) {
+  RecordLayout other;
+  other.AddField("OTH:AMOUNT", FieldType::kLong);
+  other.AddField("OTH:NAME", FieldType::kLong);  // the data file's NAME is text
+  KeyDef byAmount;
+  byAmount.name = "OTH:BYAMOUNT";
+  byAmount.components = {"OTH:AMOUNT"};
+  FileAttributes a;
+  a.create = true;
+  FileDecl example("Other", FileName(dir_ / "OTHER.tpe"), "OTH", "", a, other, {byAmount});
+  CREATE(example);
+  ASSERT_EQ(RtErrorCode(), 0);
+  ExpectRefusal({"STANDRD.tps?", "/K", "/E:OTHER.tpe?", "/A"}, 1, "the conversion would keep nothing of its records");
 }
 
 // A name that does not say which file it means (two files differ only in letter case) or

@@ -1,12 +1,15 @@
 // Files the store cannot use: each OPEN reports a clear code, nothing crashes, and the
 // file is left byte for byte as it was, with nothing beside it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <sqlite3.h>
 
 #include <cstring>
 #include <filesystem>
 #include <random>
 
+#include "runtime/store/schema.h"
 #include "tests/store/test_files.h"
 
 namespace qx::testing {
@@ -116,6 +119,19 @@ TEST(BadFilesTest, ClearCodesAndTheFileUnchanged) {
     EXPECT_TRUE(FileBytes(path) == c.bytes) << c.what << ": the file changed";
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"BAD.TPS"}) << c.what;
   }
+}
+
+// A header that cannot be read (an I/O error, here a descriptor that may not read) is told
+// apart from one that holds other bytes: the failure is a read, not "no data file".
+TEST(BadFilesTest, AnUnreadableHeaderIsNotTakenForForeignBytes) {
+  TempDir dir;
+  const std::string good = GoodFileBytes(dir, "");
+  const int fd = ::open((dir / "GOOD.TPS").c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  long long size = 0;
+  EXPECT_EQ(store::ClassifyHeader(fd, &size), store::Header::kUnreadable);
+  ::close(fd);
+  EXPECT_TRUE(FileBytes(dir / "GOOD.TPS") == good);
 }
 
 TEST(BadFilesTest, EncryptedFileHoldsNothingReadableAndOpensWithItsPassword) {
