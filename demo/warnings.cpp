@@ -88,230 +88,172 @@ struct WarningBox {
   const char* haltText = "";
 };
 
-WarningBox Exclamation(std::string text, std::string caption) {
-  WarningBox b;
-  b.text = std::move(text);
-  b.caption = std::move(caption);
-  return b;
+// Which of a number's messages applies: most have one; three choose by the first text
+// or by the error in effect.
+enum class When {
+  kAlways,
+  kRecordChangedOrNoError,  // the error is 89 or there is none
+  kFirstTextIsDown,         // T1 is "Down"
+  kFirstTextIsPut,          // T1 is "Put"
+};
+
+constexpr LONG kYesNo = kWarningYes + kWarningNo;
+constexpr LONG kYesNoCancel = kWarningYes + kWarningNo + kWarningCancel;
+constexpr LONG kOkCancel = kWarningOk + kWarningCancel;
+constexpr LONG kRetryCancel = kWarningRetry + kWarningCancel;
+
+// One message of the table. In `text`, %E stands for the error text, %1 and %2 for the
+// first and the second text, %l for the first text in lower case.
+struct Warning {
+  LONG number = 0;
+  When when = When::kAlways;
+  const char* text = "";
+  const char* caption = "";
+  LONG icon = kIconExclamation;
+  LONG buttons = kWarningOk;
+  LONG defaultButton = kWarningOk;
+  Afterwards afterwards = Afterwards::kReturnAnswer;
+  const char* haltText = "";
+};
+
+// For each number, its messages: the first whose `when` holds is shown.
+constexpr Warning kWarnings[] = {
+    {.number = 1, .text = "Error: (%E) accessing %1.  Press OK to end this application.", .caption = "Invalid File",
+     .afterwards = Afterwards::kHalt, .haltText = "Invalid File!"},
+    {.number = 2, .text = "%1 key file is invalid.  Do you want to rebuild the key?", .caption = "Invalid Key",
+     .icon = kIconQuestion, .buttons = kYesNo, .defaultButton = kWarningYes, .afterwards = Afterwards::kHaltOnNo,
+     .haltText = "Invalid Key!"},
+    {.number = 3, .text = "Error: (%E) repairing key for %1.  Press OK to end this application.",
+     .caption = "Key Rebuild Error", .afterwards = Afterwards::kHalt, .haltText = "Error Rebuilding Key!"},
+    {.number = 4, .text = "Error: (%E) creating %1.  Press OK to end this application.",
+     .caption = "File Creation Error", .afterwards = Afterwards::kHalt, .haltText = "File Creation Error!"},
+    {.number = 5, .text = "Error: (%E) opening created file:%1.  Press OK to end this application.",
+     .caption = "File Creation Error", .afterwards = Afterwards::kHalt, .haltText = "File Creation Error!"},
+    {.number = 6, .text = "The Procedure %1 has not been defined.", .caption = "Procedure not defined"},
+    {.number = 7, .text = "Unable to read keyed record.  Error: %E.  Insert Aborted"},
+    {.number = 8, .text = "The value of %1 must be lower than %2.", .caption = "Range Error"},
+    {.number = 9, .text = "The value of %1 must be higher than %2.", .caption = "Range Error"},
+    {.number = 10, .text = "The value of %1 must be between %2.", .caption = "Range Error"},
+    {.number = 11, .text = "The value for %1 must be found in the %2 file.", .caption = "Field Contents Error"},
+    {.number = 12,
+     .text = "This record is referenced from the file %1.  Linking field(s) have been restricted from change and "
+             "have been reset to original values.",
+     .caption = "Referential Integrity Update Error"},
+    {.number = 13,
+     .text = "This record is referenced from the file %1.  This record cannot be deleted while these references "
+             "exist.",
+     .caption = "Referential Integrity Delete Error"},
+    {.number = 14, .text = "An error was experienced during the update of record.  Error: %E.",
+     .caption = "Record Insert Error"},
+    // The error decides, not the texts: a record changed by another station (or no error at
+    // all) is reported without the caller's probable cause.
+    {.number = 15, .when = When::kRecordChangedOrNoError, .text = "This record was changed by another station.",
+     .caption = "Update Operation Error"},
+    {.number = 15,
+     .text = "An error (%E) was experienced when attempting to update a record from the file.  Probable Cause: %1.",
+     .caption = "Update Operation Error"},
+    {.number = 16, .text = "An error was experienced changing this record.  Do you want to try to save again?",
+     .caption = "Record Update Error", .buttons = kYesNoCancel, .defaultButton = kWarningCancel},
+    {.number = 17, .text = "An error (%E) was experienced when attempting to delete a record from the file %1.",
+     .caption = "Delete Operation Error"},
+    {.number = 18, .text = "An error was experienced deleting this record.  Do you want to try to save again?",
+     .caption = "Record Update Error", .buttons = kYesNoCancel, .defaultButton = kWarningCancel},
+    {.number = 19,
+     .text = "This procedure was called to insert a record, however inserts are not allowed for this procedure.  "
+             "Press OK to return to the calling procedure",
+     .caption = "Invalid Request"},
+    {.number = 20,
+     .text = "This procedure was called to change a record, however changes are not allowed for this procedure.  "
+             "Press OK to return to the calling procedure",
+     .caption = "Invalid Request"},
+    {.number = 21,
+     .text = "This procedure was called to delete a record, however deletions are not allowed for this procedure.  "
+             "Press OK to return to the calling procedure",
+     .caption = "Invalid Request"},
+    {.number = 22,
+     .text = "The File %1was not found, and creation of the file is not allowed.  Press OK to end this application.",
+     .caption = "File Creation Not Allowed", .afterwards = Afterwards::kHalt, .haltText = "File Creation Error!"},
+    {.number = 23, .text = "Are you sure you want to cancel?", .caption = "Update Cancelled", .icon = kIconQuestion,
+     .buttons = kYesNo, .defaultButton = kWarningNo},
+    {.number = 24, .text = "Adding this record creates a duplicate entry for the key:%1",
+     .caption = "Duplicate Key Error"},
+    {.number = 25, .text = "Attempts to automatically number this record have failed.  Error: %E.",
+     .caption = "Auto Increment Error", .buttons = kRetryCancel, .defaultButton = kWarningCancel},
+    {.number = 26, .text = "%1 File Load Error.  Error: %E.", .caption = "File Load Error"},
+    {.number = 27, .text = "Are you certain you want to stop loading %1?", .caption = "Cancel Request",
+     .icon = kIconQuestion, .buttons = kOkCancel, .defaultButton = kWarningCancel},
+    {.number = 28, .text = "%1 File Load Error.  The file you've requested contains no text.",
+     .caption = "File Load Error"},
+    {.number = 29, .when = When::kFirstTextIsDown,
+     .text = "The end of the viewed file was encountered.  Do you want to start again from the beginning?",
+     .caption = "End of File Error", .icon = kIconQuestion, .buttons = kYesNo, .defaultButton = kWarningYes},
+    {.number = 29,
+     .text = "The beginning of the viewed file was encountered.  Do you want to start again from the end of the file?",
+     .caption = "Beginning of File Error", .icon = kIconQuestion, .buttons = kYesNo, .defaultButton = kWarningYes},
+    {.number = 30, .text = "File (%1) could not be opened.  Error: %E.", .caption = "File Access Error"},
+    {.number = 31, .when = When::kFirstTextIsPut,
+     .text = "An error was experienced when making changes to the %2 file.  Error: %E", .caption = "Process PUT Error"},
+    {.number = 31, .text = "An error was experienced when deleting a record from the %2 file.  Error: %E",
+     .caption = "Process DELETE Error"},
+    {.number = 32,
+     .text = "You've selected to delete the highlighted record.  Press OK to confirm deletion of this record.",
+     .caption = "Confirm Delete", .icon = kIconQuestion, .buttons = kOkCancel, .defaultButton = kWarningCancel},
+    {.number = 33, .text = "Do you want to save the changes to this record?", .caption = "Update Cancelled",
+     .icon = kIconQuestion, .buttons = kYesNoCancel, .defaultButton = kWarningNo},
+    // The integrity routines pass "Delete" or "Update": shown in lower case inside the
+    // sentence and unchanged at the start of the next.
+    {.number = 34, .text = "Error: (%E) attempting to frame the %l transaction on %2.  %1 transaction cancelled.",
+     .caption = "Transaction Framing Error", .afterwards = Afterwards::kKeepNoAnswer},
+    {.number = 35,
+     .text = "Error: (%E) attempting to access a record from the %1 file.  Returning to previous window.",
+     .caption = "Record Retrieval Error", .afterwards = Afterwards::kKeepNoAnswer},
+    {.number = 36, .text = "Error: (%E) attempting to open the current VIEW. Filter and Range Limits ignored.",
+     .caption = "View Open Error", .afterwards = Afterwards::kKeepNoAnswer},
+    {.number = 37, .text = "This record has been added to the file. Do you want to add another record?",
+     .caption = "Record Added", .icon = kIconQuestion, .buttons = kYesNo, .defaultButton = kWarningYes},
+    {.number = 38,
+     .text = "This record was changed by another station. Those changes will now be displayed. Use the Ditto Button "
+             "or Ctrl+' to recall your changes.",
+     .caption = "Record Was Not Updated"},
+};
+
+bool Holds(When when, const Inserts& in) {
+  switch (when) {
+    case When::kAlways: return true;
+    case When::kRecordChangedOrNoError: return in.code == kNoError || in.code == kRecordChanged;
+    case When::kFirstTextIsDown: return RtCompareStrings(in.T1, "Down") == 0;
+    case When::kFirstTextIsPut: return RtCompareStrings(in.T1, "Put") == 0;
+  }
+  return false;
 }
 
-WarningBox Question(std::string text, std::string caption, LONG buttons, LONG defaultButton) {
-  WarningBox b;
-  b.text = std::move(text);
-  b.caption = std::move(caption);
-  b.icon = kIconQuestion;
-  b.buttons = buttons;
-  b.defaultButton = defaultButton;
-  return b;
-}
-
-WarningBox Fatal(std::string text, std::string caption, const char* haltText) {
-  WarningBox b = Exclamation(std::move(text), std::move(caption));
-  b.afterwards = Afterwards::kHalt;
-  b.haltText = haltText;
-  return b;
-}
-
-WarningBox NoAnswer(std::string text, std::string caption) {
-  WarningBox b = Exclamation(std::move(text), std::move(caption));
-  b.afterwards = Afterwards::kKeepNoAnswer;
-  return b;
+// `text` with its placeholders filled in, in one pass: an inserted text is never read for
+// placeholders itself.
+std::string Fill(std::string_view text, const Inserts& in) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 1 < text.size()) {
+      switch (text[i + 1]) {
+        case 'E': out += in.E; ++i; continue;
+        case '1': out += in.T1; ++i; continue;
+        case '2': out += in.T2; ++i; continue;
+        case 'l': out += RtLower(in.T1); ++i; continue;
+        default: break;
+      }
+    }
+    out += text[i];
+  }
+  return out;
 }
 
 // The box of warning `number`; false for a number without one.
 bool SelectWarning(LONG number, const Inserts& in, WarningBox* box) {
-  const std::string& E = in.E;
-  const std::string& T1 = in.T1;
-  const std::string& T2 = in.T2;
-  constexpr LONG kYesNo = kWarningYes + kWarningNo;
-  constexpr LONG kYesNoCancel = kWarningYes + kWarningNo + kWarningCancel;
-  constexpr LONG kOkCancel = kWarningOk + kWarningCancel;
-  switch (number) {
-    case 1:
-      *box = Fatal("Error: (" + E + ") accessing " + T1 + ".  Press OK to end this application.", "Invalid File",
-                   "Invalid File!");
-      return true;
-    case 2:
-      *box = Question(T1 + " key file is invalid.  Do you want to rebuild the key?", "Invalid Key", kYesNo,
-                      kWarningYes);
-      box->afterwards = Afterwards::kHaltOnNo;
-      box->haltText = "Invalid Key!";
-      return true;
-    case 3:
-      *box = Fatal("Error: (" + E + ") repairing key for " + T1 + ".  Press OK to end this application.",
-                   "Key Rebuild Error", "Error Rebuilding Key!");
-      return true;
-    case 4:
-      *box = Fatal("Error: (" + E + ") creating " + T1 + ".  Press OK to end this application.",
-                   "File Creation Error", "File Creation Error!");
-      return true;
-    case 5:
-      *box = Fatal("Error: (" + E + ") opening created file:" + T1 + ".  Press OK to end this application.",
-                   "File Creation Error", "File Creation Error!");
-      return true;
-    case 6:
-      *box = Exclamation("The Procedure " + T1 + " has not been defined.", "Procedure not defined");
-      return true;
-    case 7:
-      *box = Exclamation("Unable to read keyed record.  Error: " + E + ".  Insert Aborted", "");
-      return true;
-    case 8:
-      *box = Exclamation("The value of " + T1 + " must be lower than " + T2 + ".", "Range Error");
-      return true;
-    case 9:
-      *box = Exclamation("The value of " + T1 + " must be higher than " + T2 + ".", "Range Error");
-      return true;
-    case 10:
-      *box = Exclamation("The value of " + T1 + " must be between " + T2 + ".", "Range Error");
-      return true;
-    case 11:
-      *box = Exclamation("The value for " + T1 + " must be found in the " + T2 + " file.", "Field Contents Error");
-      return true;
-    case 12:
-      *box = Exclamation("This record is referenced from the file " + T1 +
-                             ".  Linking field(s) have been restricted from change and have been reset to original "
-                             "values.",
-                         "Referential Integrity Update Error");
-      return true;
-    case 13:
-      *box = Exclamation("This record is referenced from the file " + T1 +
-                             ".  This record cannot be deleted while these references exist.",
-                         "Referential Integrity Delete Error");
-      return true;
-    case 14:
-      *box = Exclamation("An error was experienced during the update of record.  Error: " + E + ".",
-                         "Record Insert Error");
-      return true;
-    case 15:
-      // The error decides, not the texts: a record changed by another station (or no error
-      // at all) is reported without the caller's probable cause.
-      if (in.code == kNoError || in.code == kRecordChanged) {
-        *box = Exclamation("This record was changed by another station.", "Update Operation Error");
-      } else {
-        *box = Exclamation("An error (" + E +
-                               ") was experienced when attempting to update a record from the file.  Probable Cause: " +
-                               T1 + ".",
-                           "Update Operation Error");
-      }
-      return true;
-    case 16:
-      *box = Exclamation("An error was experienced changing this record.  Do you want to try to save again?",
-                         "Record Update Error");
-      box->buttons = kYesNoCancel;
-      box->defaultButton = kWarningCancel;
-      return true;
-    case 17:
-      *box = Exclamation("An error (" + E + ") was experienced when attempting to delete a record from the file " +
-                             T1 + ".",
-                         "Delete Operation Error");
-      return true;
-    case 18:
-      *box = Exclamation("An error was experienced deleting this record.  Do you want to try to save again?",
-                         "Record Update Error");
-      box->buttons = kYesNoCancel;
-      box->defaultButton = kWarningCancel;
-      return true;
-    case 19:
-      *box = Exclamation("This procedure was called to insert a record, however inserts are not allowed for this "
-                         "procedure.  Press OK to return to the calling procedure",
-                         "Invalid Request");
-      return true;
-    case 20:
-      *box = Exclamation("This procedure was called to change a record, however changes are not allowed for this "
-                         "procedure.  Press OK to return to the calling procedure",
-                         "Invalid Request");
-      return true;
-    case 21:
-      *box = Exclamation("This procedure was called to delete a record, however deletions are not allowed for this "
-                         "procedure.  Press OK to return to the calling procedure",
-                         "Invalid Request");
-      return true;
-    case 22:
-      *box = Fatal("The File " + T1 +
-                       "was not found, and creation of the file is not allowed.  Press OK to end this application.",
-                   "File Creation Not Allowed", "File Creation Error!");
-      return true;
-    case 23:
-      *box = Question("Are you sure you want to cancel?", "Update Cancelled", kYesNo, kWarningNo);
-      return true;
-    case 24:
-      *box = Exclamation("Adding this record creates a duplicate entry for the key:" + T1, "Duplicate Key Error");
-      return true;
-    case 25:
-      *box = Exclamation("Attempts to automatically number this record have failed.  Error: " + E + ".",
-                         "Auto Increment Error");
-      box->buttons = kWarningRetry + kWarningCancel;
-      box->defaultButton = kWarningCancel;
-      return true;
-    case 26:
-      *box = Exclamation(T1 + " File Load Error.  Error: " + E + ".", "File Load Error");
-      return true;
-    case 27:
-      *box = Question("Are you certain you want to stop loading " + T1 + "?", "Cancel Request", kOkCancel,
-                      kWarningCancel);
-      return true;
-    case 28:
-      *box = Exclamation(T1 + " File Load Error.  The file you've requested contains no text.", "File Load Error");
-      return true;
-    case 29:
-      if (RtCompareStrings(T1, "Down") == 0) {
-        *box = Question("The end of the viewed file was encountered.  Do you want to start again from the beginning?",
-                        "End of File Error", kYesNo, kWarningYes);
-      } else {
-        *box = Question(
-            "The beginning of the viewed file was encountered.  Do you want to start again from the end of the file?",
-            "Beginning of File Error", kYesNo, kWarningYes);
-      }
-      return true;
-    case 30:
-      *box = Exclamation("File (" + T1 + ") could not be opened.  Error: " + E + ".", "File Access Error");
-      return true;
-    case 31:
-      if (RtCompareStrings(T1, "Put") == 0) {
-        *box = Exclamation("An error was experienced when making changes to the " + T2 + " file.  Error: " + E,
-                           "Process PUT Error");
-      } else {
-        *box = Exclamation("An error was experienced when deleting a record from the " + T2 + " file.  Error: " + E,
-                           "Process DELETE Error");
-      }
-      return true;
-    case 32:
-      *box = Question(
-          "You've selected to delete the highlighted record.  Press OK to confirm deletion of this record.",
-          "Confirm Delete", kOkCancel, kWarningCancel);
-      return true;
-    case 33:
-      *box = Question("Do you want to save the changes to this record?", "Update Cancelled", kYesNoCancel,
-                      kWarningNo);
-      return true;
-    case 34:
-      // The integrity routines pass "Delete" or "Update": shown in lower case inside the
-      // sentence and unchanged at the start of the next.
-      *box = NoAnswer("Error: (" + E + ") attempting to frame the " + RtLower(T1) + " transaction on " + T2 + ".  " +
-                          T1 + " transaction cancelled.",
-                      "Transaction Framing Error");
-      return true;
-    case 35:
-      *box = NoAnswer("Error: (" + E + ") attempting to access a record from the " + T1 +
-                          " file.  Returning to previous window.",
-                      "Record Retrieval Error");
-      return true;
-    case 36:
-      *box = NoAnswer("Error: (" + E + ") attempting to open the current VIEW. Filter and Range Limits ignored.",
-                      "View Open Error");
-      return true;
-    case 37:
-      *box = Question("This record has been added to the file. Do you want to add another record?", "Record Added",
-                      kYesNo, kWarningYes);
-      return true;
-    case 38:
-      *box = Exclamation("This record was changed by another station. Those changes will now be displayed. Use the "
-                         "Ditto Button or Ctrl+' to recall your changes.",
-                         "Record Was Not Updated");
-      return true;
-    default:
-      return false;
+  for (const Warning& w : kWarnings) {
+    if (w.number != number || !Holds(w.when, in)) continue;
+    *box = {Fill(w.text, in), w.caption, w.icon, w.buttons, w.defaultButton, w.afterwards, w.haltText};
+    return true;
   }
+  return false;
 }
 
 }  // namespace

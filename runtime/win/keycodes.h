@@ -29,7 +29,8 @@ enum KeyCode : LONG {
   kKeyInsert = 0x2D,
   kKeyDelete = 0x2E,
   kKeyA = 0x41,           // letters A to Z are 41h to 5Ah, digits 0 to 9 are 30h to 39h
-  kKeyF1 = 0x70,
+  kKeyF1 = 0x70,          // F1 to F24 are 70h to 87h
+  kKeyF4 = 0x73,
   kKeyQuote = 0xDE,  // the ' key
 
   kKeyShiftBit = 0x100,
@@ -40,6 +41,7 @@ enum KeyCode : LONG {
   kKeyCtrlPageUp = kKeyCtrlBit | kKeyPageUp,      // 221h
   kKeyCtrlPageDown = kKeyCtrlBit | kKeyPageDown,  // 222h
   kKeyCtrlQuote = kKeyCtrlBit | kKeyQuote,  // 2DEh, the ditto key
+  kKeyCtrlF4 = kKeyCtrlBit | kKeyF4,        // 273h, closes the active MDI child
 };
 
 }  // namespace qx

@@ -8,6 +8,7 @@
 #include "runtime/sys/runtime_lock.h"
 #include "runtime/text/strings.h"
 #include "runtime/win/standard_actions.h"
+#include "runtime/win/view_input.h"
 
 namespace qx {
 
@@ -48,6 +49,8 @@ bool Model::TakesInput(const WindowModel& w) const {
     if (!box.answered) return false;
   }
   if (threadMessages[static_cast<size_t>(w.thread)] > 0) return false;
+  // So is a dialog of the view's own.
+  if (!dialogs.empty()) return false;
   if (threadPopups[static_cast<size_t>(w.thread)] > 0) return false;
   if (waitCursor && waitCursorThread == w.thread) return false;
   return CurrentWindowOf(w.thread) == &w;
@@ -359,10 +362,20 @@ void Model::RunStandardAction(ModelTransaction& t, WindowModel& w, LONG action, 
       QueueInput(w, e);
       return;
     }
-    case kStdPrintSetup:
+    case kStdPrintSetup: {
       AddLog("print-setup", w.id, {});
-      t.Call([id = w.id](View& v) { v.ShowPrintSetup(id); });
+      if (view == nullptr) return;
+      // Open in the model from now on, before the view has shown it: no input slips past it.
+      DialogPresentation d;
+      d.id = nextDialogId++;
+      d.kind = "print-setup";
+      d.window = w.id;
+      dialogs[d.id] = d;
+      t.DirtyAll();
+      Touch();
+      t.Call([window = w.id, dialog = d.id](View& v) { v.ShowPrintSetup(window, dialog); });
       return;
+    }
     case kStdCut:
     case kStdCopy:
     case kStdPaste: {
@@ -543,6 +556,11 @@ void WaitForDrawn(const std::shared_ptr<Completion>& drawn) {
   if (!drawn->Wait(30000)) std::fprintf(stderr, "qxrt: the view did not draw a window within 30 s\n");
 }
 
+void View::ShowPrintSetup(LONG windowId, LONG dialogId) {
+  (void)windowId;
+  ViewInput::CloseDialog(dialogId);
+}
+
 void RtInstallView(View* view) {
   std::lock_guard<std::mutex> lock(Model::Get().mu);
   Model::Get().view = view;
@@ -646,6 +664,7 @@ PresentationState ReadPresentation() {
     s.popups.push_back(popup.menu);
     s.popups.back().revision = m.revision;
   }
+  for (const auto& [id, dialog] : m.dialogs) s.dialogs.push_back(dialog);
   s.log.assign(m.log.begin(), m.log.end());
   return s;
 }

@@ -108,6 +108,8 @@ class Model {
   std::map<LONG, PopupState> popups;
   LONG nextPopupId = 1;
   std::array<int, kMaxProgramThread + 1> threadPopups{};  // open popup menus per thread
+  std::map<LONG, DialogPresentation> dialogs;  // the view's own modal dialogs, open now
+  LONG nextDialogId = 1;
   std::array<ThreadState, kMaxProgramThread + 1> threadStates{};  // idle.cpp
   std::uint64_t idleSpells = 0;  // how many times the program has begun to wait for a person
   bool idleSpell = false;        // it waits now, as SetThreadActivity last found
@@ -124,7 +126,8 @@ class Model {
   // The thread's current window: the one it opened last that is still open; nullptr if none.
   WindowModel* CurrentWindowOf(LONG thread) const;
   // Whether a person can act on `w` now: it is open, the current window of its thread, no
-  // message box or popup menu is open over it, and its thread does not show the wait
+  // message box, popup menu or dialog of the view's own is open over it, and its thread
+  // does not show the wait
   // cursor (it is busy with something a person must wait for, such as a write).
   bool TakesInput(const WindowModel& w) const;
   // Whether a loop waiting on window `id` has something to take (an event, the opening, the

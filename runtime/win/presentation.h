@@ -258,6 +258,15 @@ struct PopupPresentation {
   std::vector<PopupItemPresentation> items;  // item n is items[n - 1]
 };
 
+// A modal dialog of the view's own (the printer set-up): while it is open no window of the
+// program takes input. It has no answer for the program; a person (or the automation
+// channel, ViewInput::CloseDialog) closes it.
+struct DialogPresentation {
+  LONG id = 0;
+  std::string kind;  // "print-setup"
+  LONG window = 0;   // the window whose standard action opened it
+};
+
 // Something that may leave nothing to see afterwards: a beep, the print set-up dialog,
 // arranging icons, the wait cursor, a window opening or closing (a window open only for
 // a moment), the program's end. Kept in a short log for the automation channel.
@@ -277,6 +286,7 @@ struct PresentationState {
   std::vector<WindowPresentation> windows;   // open windows, opening order
   std::vector<MessagePresentation> messages; // open message boxes, oldest first
   std::vector<PopupPresentation> popups;     // open popup menus, oldest first
+  std::vector<DialogPresentation> dialogs;   // open dialogs of the view's own, oldest first
   std::vector<PresentationLogEntry> log;     // newest last, at most 200 entries
 };
 

@@ -66,7 +66,13 @@ class View {
 
   // Dialogs and effects of the view's own, with no answer for the program.
   virtual void Beep(LONG sound) { (void)sound; }
-  virtual void ShowPrintSetup(LONG windowId) { (void)windowId; }
+  // The printer set-up dialog, opened by window `windowId`'s standard action: the model
+  // holds it open as dialog `dialogId` (no window takes input) until ViewInput::CloseDialog.
+  // The view shows it modal and calls CloseDialog when the person closes it; CloseDialog
+  // here closes it when it was closed elsewhere (the automation channel). Default, for a
+  // view that shows no dialogs: closed at once.
+  virtual void ShowPrintSetup(LONG windowId, LONG dialogId);
+  virtual void CloseDialog(LONG dialogId) { (void)dialogId; }
   virtual void ArrangeIcons(LONG frameId) { (void)frameId; }
   // Text the model's cut or copy put on the clipboard; a desktop view mirrors it to the
   // system clipboard.

@@ -63,6 +63,39 @@ InputResult Reach(Model& m, LONG window, LONG field, WindowModel*& w, Control** 
   return InputResult::kDone;
 }
 
+// Whether `w` is the window a person works in now: the active window, or the frame whose
+// MDI child is active (its menus and toolbar act without taking the focus from the child).
+bool WorkedIn(const Model& m, const WindowModel& w) {
+  if (m.activeWindow == w.id) return true;
+  const WindowModel* active = m.FindWindow(m.activeWindow);
+  return w.kind == "application" && active != nullptr && active->parent == w.id;
+}
+
+// A close request as the close box gives it: EVENT:CloseWindow, after the input before it.
+void QueueCloseRequest(Model& m, WindowModel& w) {
+  Event e;
+  e.number = kEventCloseWindow;
+  e.fromInput = true;
+  m.QueueInput(w, e);
+}
+
+// How many PointerActivates scopes the calling thread is in.
+thread_local int tPointerActivates = 0;
+
+// The pointer's act on `w`, reached and usable, begins: within a PointerActivates scope, a
+// window that is not the one worked in becomes it first, as a click makes it.
+void PointerDown(ModelTransaction& t, WindowModel& w) {
+  if (tPointerActivates > 0 && !WorkedIn(t.model(), w)) t.model().Activate(t, w, Model::GainFocus::kPerson);
+}
+
+// The keys that ask the window worked in to close: Esc, unless it is the application
+// frame, and Ctrl+F4 in an MDI child.
+bool IsCloseKey(const WindowModel& w, LONG keyCode) {
+  if (keyCode == kKeyEscape) return w.kind != "application";
+  if (keyCode == kKeyCtrlF4) return w.kind == "mdi";
+  return false;
+}
+
 // The control after (or before) the focused one, in creation order and round, that can
 // take the focus now; 0 when none.
 LONG NextFocus(const WindowModel& w, bool backward) {
@@ -89,6 +122,7 @@ InputResult ToControl(LONG window, LONG field, InputResult valid, Act act) {
   InputResult r = Reach(t.model(), window, field, w, &c);
   if (r != InputResult::kDone) return r;
   if (valid != InputResult::kDone) return valid;
+  PointerDown(t, *w);
   WindowInput in(t, *w);
   r = act(in, *c);
   t.Dirty(w->id);
@@ -105,7 +139,9 @@ const char* InputResultName(InputResult r) {
     case InputResult::kNoSuchControl: return "no such control";
     case InputResult::kNoSuchMessage: return "no such message box";
     case InputResult::kNoSuchPopup: return "no such popup menu";
+    case InputResult::kNoSuchDialog: return "no such dialog";
     case InputResult::kTakesNoInput: return "the window takes no input now";
+    case InputResult::kNotActive: return "keys go to the active window, and this window is not active (activate it first)";
     case InputResult::kDisabled: return "the control is disabled or hidden";
     case InputResult::kFixedSize: return "the window's frame is not resizable";
     case InputResult::kNotApplicable: return "the control does not take that input";
@@ -120,6 +156,7 @@ InputResult ViewInput::Press(LONG window, LONG field, std::optional<std::string>
   Control* c;
   InputResult r = Reach(t.model(), window, field, w, &c);
   if (r != InputResult::kDone) return r;
+  PointerDown(t, *w);
   WindowInput in(t, *w);
   // Clicking a button moves the focus to it first: an entry being left is accepted before
   // the button's own event.
@@ -143,6 +180,7 @@ InputResult ViewInput::Key(LONG window, LONG field, LONG keyCode, LONG keyChar) 
   WindowModel* w;
   InputResult r = Reach(m, window, 0, w, nullptr);
   if (r != InputResult::kDone) return r;
+  if (!WorkedIn(m, *w)) return InputResult::kNotActive;
   const bool focused = field == 0;
   if (focused) field = w->focus;
   Control* c = field != 0 ? w->Find(field) : nullptr;
@@ -159,6 +197,10 @@ InputResult ViewInput::Key(LONG window, LONG field, LONG keyCode, LONG keyChar) 
     e.keyChar = keyChar;
     e.fromInput = true;
     in.Queue(e);
+    return InputResult::kDone;
+  }
+  if (IsCloseKey(*w, keyCode)) {
+    QueueCloseRequest(m, *w);
     return InputResult::kDone;
   }
   if (keyCode == kKeyEnter) {
@@ -207,10 +249,7 @@ InputResult ViewInput::Close(LONG window) {
   WindowModel* w;
   InputResult r = Reach(t.model(), window, 0, w, nullptr);
   if (r != InputResult::kDone) return r;
-  Event e;
-  e.number = kEventCloseWindow;
-  e.fromInput = true;
-  t.model().QueueInput(*w, e);
+  QueueCloseRequest(t.model(), *w);
   return InputResult::kDone;
 }
 
@@ -272,6 +311,7 @@ InputResult ViewInput::Focus(LONG window, LONG field) {
   InputResult r = Reach(t.model(), window, field, w, &c);
   if (r != InputResult::kDone) return r;
   if (!c->TakesFocus()) return InputResult::kNotApplicable;
+  PointerDown(t, *w);
   WindowInput in(t, *w);
   in.TakeFocus(field);
   t.model().ShowControlMessage(t, *w, field);
@@ -306,6 +346,19 @@ InputResult ViewInput::Decoration(LONG window, LONG width, LONG height) {
   if (w == nullptr || !w->open) return InputResult::kNoSuchWindow;
   if (width < 0 || height < 0) return InputResult::kBadValue;
   w->decoration = std::make_pair(width, height);
+  return InputResult::kDone;
+}
+
+ViewInput::PointerActivates::PointerActivates() { ++tPointerActivates; }
+ViewInput::PointerActivates::~PointerActivates() { --tPointerActivates; }
+
+InputResult ViewInput::CloseDialog(LONG dialog) {
+  ModelTransaction t;
+  Model& m = t.model();
+  if (m.dialogs.erase(dialog) == 0) return InputResult::kNoSuchDialog;
+  t.DirtyAll();
+  t.Call([dialog](View& v) { v.CloseDialog(dialog); });
+  m.Touch();
   return InputResult::kDone;
 }
 

@@ -5,9 +5,15 @@
 // the order given, after whatever the program posts meanwhile (accept.h).
 //
 // Windows are named by their id (WindowPresentation::id), controls by field number.
-// Input to a window that takes no input (a later window of its thread or any message box
-// is open, or its thread shows the wait cursor) is refused, as is input to a hidden or
-// disabled control.
+// Input to a window that takes no input (a later window of its thread, any message box or
+// a dialog of the view's own is open, or its thread shows the wait cursor) is refused, as
+// is input to a hidden or disabled control.
+//
+// Keys go to the window worked in only (kNotActive for any other): the active window, or a
+// frame while one of its MDI children is active (its menus and toolbar leave the child
+// active). A view whose window system activates windows on a click reports that with
+// Activate; a client that plays the window system too (the automation channel) acts
+// within a PointerActivates scope.
 #pragma once
 
 #include <optional>
@@ -24,7 +30,9 @@ enum class InputResult {
   kNoSuchControl,
   kNoSuchMessage,
   kNoSuchPopup,
+  kNoSuchDialog,
   kTakesNoInput,   // window blocked by a later window of its thread or a message box
+  kNotActive,      // a key for a window other than the active one
   kDisabled,       // control disabled or hidden (a list's scroll bar: hidden)
   kFixedSize,      // the window's frame is not resizable
   kNotApplicable,  // the control does not take this kind of input
@@ -47,9 +55,11 @@ class ViewInput {
   // accepted (EVENT:Accepted) as when the person leaves it.
   static InputResult Type(LONG window, LONG field, std::string_view text, bool accept);
   // A key pressed while `field` has the focus (0: the window's focused control): an alert
-  // key raises EVENT:AlertKey; Enter accepts an edited entry and presses the default
-  // button; Tab and Shift+Tab move the focus to the next or the previous control that can
-  // take it; otherwise the control's own handling (a list's keys, an entry's typing).
+  // key raises EVENT:AlertKey; Esc (in any window but the application frame) and Ctrl+F4
+  // (in an MDI child) are a close request exactly as the close box gives (Close); Enter
+  // accepts an edited entry and presses the default button; Tab and Shift+Tab move the
+  // focus to the next or the previous control that can take it; otherwise the control's
+  // own handling (a list's keys, an entry's typing).
   static InputResult Key(LONG window, LONG field, LONG keyCode, LONG keyChar);
   // A click on an item of a list (a row, by its entry number) or of a sheet (a tab, by its
   // number; a list's item 0 is the space below its rows, which reports the click without
@@ -84,6 +94,19 @@ class ViewInput {
   // The person made the window the active one (clicked it, chose it in the window list):
   // EVENT:GainFocus when it was not active.
   static InputResult Activate(LONG window);
+
+  // While one lives on the calling thread, the pointer's acts (Press, Type, Click, Scroll,
+  // Thumb, ColumnWidth, Select, Focus) play the window system's part as well: a window
+  // that is not the one worked in becomes the active one in the same step, EVENT:GainFocus
+  // ahead of what the act itself gives, as after a person's click; the window worked in
+  // stays as it is. An act that is refused activates nothing.
+  class PointerActivates {
+   public:
+    PointerActivates();
+    ~PointerActivates();
+    PointerActivates(const PointerActivates&) = delete;
+    PointerActivates& operator=(const PointerActivates&) = delete;
+  };
   // The person selected characters `start` up to `end` of an editable control's text
   // (start == end: the caret moved there); the control gets the focus first. The Edit
   // menu's cut, copy and paste act on the selection.
@@ -99,6 +122,8 @@ class ViewInput {
   static InputResult Decoration(LONG window, LONG width, LONG height);
   // A message box answered with one of its buttons.
   static InputResult AnswerMessage(LONG message, LONG button);
+  // A dialog of the view's own closed (its buttons do not reach the program).
+  static InputResult CloseDialog(LONG dialog);
   // A popup menu answered: the number of the chosen item, or 0 when dismissed. A greyed
   // item is refused (kDisabled), a number beyond the items is kBadValue.
   static InputResult AnswerPopup(LONG popup, LONG item);

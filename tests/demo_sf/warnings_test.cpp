@@ -74,6 +74,8 @@ const Row kRows[] = {
      OK},
     {7, "", "", "Unable to read keyed record.  Error: " + E + ".  Insert Aborted", "", kEx, OK, OK, 0, OK},
     {8, "Age ", "120 ", "The value of Age must be lower than 120.", "Range Error", kEx, OK, OK, 0, OK},
+    // Texts are shown as given, whatever they hold.
+    {8, "%2 %E %l", "120", "The value of %2 %E %l must be lower than 120.", "Range Error", kEx, OK, OK, 0, OK},
     {9, "Age", "0", "The value of Age must be higher than 0.", "Range Error", kEx, OK, OK, 0, OK},
     {10, "Age", "0 and 120", "The value of Age must be between 0 and 120.", "Range Error", kEx, OK, OK, 0, OK},
     {11, "CUS:ID", "Customers", "The value for CUS:ID must be found in the Customers file.", "Field Contents Error", kEx, OK,

@@ -2,7 +2,8 @@
 // through the automation channel (headless): presses sent back to back while a form
 // writes, a press while the write waits for another opener's lock, a refused entry left
 // with OK or Enter, a form closing over its browse (cancelled, completed among equal keys,
-// closed by the frame), returning to a browse from elsewhere, and a resize while typing.
+// closed by the frame), returning to a browse from elsewhere, a resize while typing, the
+// keys that ask for a close, and the channel's pointer and keys on a window not active.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -401,6 +402,98 @@ TEST_F(QxmoraForms, ResizingTheFormKeepsWhatIsBeingTyped) {
   const std::vector<Customer> stored = StoredAtEnd(Standrd);
   EXPECT_EQ(Named(stored, "Typed"), 1u);
   EXPECT_EQ(Named(stored, "Adams"), 0u);
+}
+
+// The keys that ask for a close, sent through the channel's key request: Esc in a form
+// is its close box (nothing written, an Encrypt insert's placeholder removed); Esc and
+// Ctrl+F4 close a browse, and Ctrl+F4 a form too (both are MDI children); Esc in the frame
+// closes nothing.
+TEST_F(QxmoraForms, EscAndCtrlF4AskForACloseAsTheCloseBoxDoes) {
+  constexpr LONG kEsc = 0x1B, kCtrlF4 = 0x273;
+  struct Case {
+    const char* name;
+    const BrowseOf& browse;
+    const char* button;  // opens a form on the browse; null: the key goes to the browse
+    LONG key;
+  } cases[] = {
+      {"Esc, insert", kStandrd, "InsertButton", kEsc},
+      {"Esc, insert into Encrypt (placeholder)", kEncrypt, "InsertButton", kEsc},
+      {"Esc, change", kStandrd, "ChangeButton", kEsc},
+      {"Ctrl+F4, change", kStandrd, "ChangeButton", kCtrlF4},
+      {"Esc, browse", kStandrd, nullptr, kEsc},
+      {"Ctrl+F4, browse", kEncrypt, nullptr, kCtrlF4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start();
+    const LONG browse = OpenBrowse(c.browse);
+    json target = {{"id", browse}};
+    if (c.button != nullptr) {
+      Act({{"op", "press"}, {"window", target}, {"control", c.button}});
+      const json form = Form(std::string(c.button) == "InsertButton" ? kAdding : kChanging);
+      ASSERT_TRUE(form.is_object()) << run->Stderr();
+      target = {{"id", form["id"]}};
+      Act({{"op", "type"}, {"window", target}, {"control", 6}, {"text", "Zed"}});
+    }
+    Act({{"op", "key"}, {"window", target}, {"code", c.key}});
+    EXPECT_TRUE(run->WaitIdle()) << run->Stderr();
+    EXPECT_TRUE(run->Window(target).is_null()) << "closed";
+    if (c.button != nullptr) {
+      EXPECT_TRUE(Window(browse).is_object()) << "the browse stays";
+    }
+    EXPECT_FALSE(Ok(run->Request({{"op", "key"}, {"window", kFrame}, {"code", kEsc}}))) << "Esc closes no frame";
+    EXPECT_TRUE(run->Window(kFrame).is_object());
+    const std::vector<Customer> stored = StoredAtEnd(*c.browse.file);
+    EXPECT_EQ(stored.size(), Customers().size()) << "nothing added, no placeholder left";
+    EXPECT_EQ(Named(stored, "Zed"), 0u) << "nothing written";
+  }
+}
+
+// The channel's pointer acts on a window as a person's click does: on a browse that is not
+// the active one it activates it first, and the browse rebuilds its page with what another
+// browse changed meanwhile. A key for a window that is not active is refused.
+TEST_F(QxmoraForms, ThePointerActivatesTheWindowItActsOnKeysGoOnlyToTheActiveOne) {
+  const json list = "BrowseList";
+  struct Case {
+    const char* name;
+    json act;  // on the first browse, its window left out
+  } cases[] = {
+      {"pick", {{"op", "pick"}, {"control", list}, {"row", 2}}},
+      {"click", {{"op", "click"}, {"control", list}, {"row", 2}}},
+      {"focus", {{"op", "focus"}, {"control", list}}},
+      {"press", {{"op", "press"}, {"control", "HelpButton"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start();
+    const LONG first = OpenBrowse(kStandrd);
+    const LONG second = OpenBrowse(kStandrd);
+    Act({{"op", "pick"}, {"window", {{"id", second}}}, {"control", list}, {"row", 2}});
+    Act({{"op", "press"}, {"window", {{"id", second}}}, {"control", "ChangeButton"}});
+    ASSERT_TRUE(Form(kChanging).is_object()) << run->Stderr();
+    Act({{"op", "type"}, {"window", kChanging}, {"control", 8}, {"text", "Changed"}});
+    Act({{"op", "press"}, {"window", kChanging}, {"control", "OK"}});
+    ASSERT_EQ(Selected(Window(second)), (std::vector<std::string>{"2", "Allen", "Changed"}));
+    ASSERT_EQ(Column(Window(first), kStandrd.suburbColumn)[1], "Suburb 2") << "not yet";
+
+    const json key = run->Request({{"op", "key"}, {"window", {{"id", first}}}, {"control", list}, {"code", 0x28}});
+    EXPECT_FALSE(Ok(key)) << "a key for a window that is not active";
+    EXPECT_NE(key.value("error", "").find("not active"), std::string::npos) << key.dump();
+
+    json act = c.act;
+    act["window"] = {{"id", first}};
+    Act(act);
+    if (run->WaitFor({{"message", true}}, 500).is_object()) Act({{"op", "answer"}});  // the help's notice
+    const json shown = Window(first);
+    EXPECT_TRUE(shown["active"]);
+    EXPECT_FALSE(Window(second)["active"]);
+    const std::vector<std::string> names = Column(shown, kStandrd.nameColumn);
+    const auto allen = std::find(names.begin(), names.end(), "Allen") - names.begin();
+    ASSERT_LT(static_cast<size_t>(allen), names.size()) << "Allen is shown";
+    EXPECT_EQ(Column(shown, kStandrd.suburbColumn)[static_cast<size_t>(allen)], "Changed")
+        << "refreshed as a click refreshes it";
+    EXPECT_TRUE(Ok(run->Request({{"op", "key"}, {"window", {{"id", first}}}, {"control", list}, {"code", 0x28}})));
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The application frame: menu bar, toolbar with its icon button, status bar, the workspace
 // with a child window of another thread (its controls shown inside the frame), the window
 // list, tile, and a standard action that closes the frame; child windows placed, tiled and
-// cascaded as the model says, and the active window kept when a child closes.
+// cascaded as the model says, and the active window kept when a child closes; Esc and
+// Ctrl+F4 pressed in a child close it, and the print set-up dialog holds every window.
 #include <gtest/gtest.h>
 
 #include <QMainWindow>
@@ -333,6 +334,65 @@ TEST(QtViewFrame, ChildWindowsOpenCascadedAndTileAndCascadeInsideTheWorkspace) {
   for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::StackingOrder)) stacked << sub;
   EXPECT_EQ(stacked, expected) << "later captions are not covered";
   EXPECT_EQ(area->activeSubWindow(), Outer(kids[0]));
+}
+
+// Esc and Ctrl+F4 pressed in a child window's widgets ask it to close, as its close box
+// does; Esc in the frame closes nothing.
+TEST(QtViewFrame, EscAndCtrlF4PressedInAChildCloseIt) {
+  const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {{Qt::Key_Escape, Qt::NoModifier},
+                                                            {Qt::Key_F4, Qt::ControlModifier}};
+  for (const auto& [key, modifiers] : keys) {
+    SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString());
+    FrameRun run;
+    WindowShell* frame = WaitForShell(run.id);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(run.Start(&PlainChild, 1));
+    const LONG kid = Kids().back();
+    QWidget* button = ControlWidget(TheView().desktop().Shell(kid), 1);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Presented(kid).active; }));
+    QTest::keyClick(button, key, modifiers);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Outer(kid) == nullptr; })) << "the child has closed";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Presented(run.id).active; }));
+    QTest::keyClick(frame->outer(), key, modifiers);
+    QTest::qWait(200);
+    EXPECT_NE(Presented(run.id).id, 0) << "the frame stays open";
+  }
+}
+
+// The print set-up dialog is open in the model from the moment it is asked for: listed,
+// no window takes input, until the person closes it or it is closed through ViewInput.
+TEST(QtViewFrame, ThePrintSetupDialogHoldsEveryWindowUntilItCloses) {
+  FrameRun run;
+  WindowShell* frame = WaitForShell(run.id);
+  ASSERT_NE(frame, nullptr);
+  const auto visibleSetup = [] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (auto* d = qobject_cast<QPageSetupDialog*>(w); d && d->isVisible()) return d;
+    }
+    return static_cast<QPageSetupDialog*>(nullptr);
+  };
+  for (const bool byPerson : {true, false}) {
+    SCOPED_TRACE(byPerson ? "closed by the person" : "closed through ViewInput");
+    ASSERT_EQ(ViewInput::Press(run.id, -6), InputResult::kDone);
+    const PresentationState open = ReadPresentation();
+    ASSERT_EQ(open.dialogs.size(), 1u);
+    EXPECT_EQ(open.dialogs[0].kind, "print-setup");
+    EXPECT_EQ(open.dialogs[0].window, run.id);
+    EXPECT_FALSE(Presented(run.id).takesInput);
+    EXPECT_EQ(ViewInput::Press(run.id, -2), InputResult::kTakesNoInput) << "nothing behind the dialog";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visibleSetup() != nullptr; }));
+    EXPECT_TRUE(visibleSetup()->isModal());
+    if (byPerson) {
+      visibleSetup()->reject();
+    } else {
+      EXPECT_EQ(ViewInput::CloseDialog(open.dialogs[0].id), InputResult::kDone);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return visibleSetup() == nullptr; })) << "the dialog has gone";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ReadPresentation().dialogs.empty(); }));
+    EXPECT_TRUE(Presented(run.id).takesInput);
+    EXPECT_EQ(ViewInput::CloseDialog(open.dialogs[0].id), InputResult::kNoSuchDialog);
+  }
 }
 
 }  // namespace

@@ -169,6 +169,27 @@ TEST(QtViewInput, TypedTextGoesToTheModelInLatin1) {
   EXPECT_EQ(editor.nameAtEnd, "Zo\xEB 5");
 }
 
+// Esc pressed while typing in an entry of a window (no MDI child) is its close box: the
+// close request comes, and the typing is not accepted before it; Ctrl+F4 there closes
+// nothing.
+TEST(QtViewInput, EscInAnEntryIsTheCloseBoxCtrlF4ClosesNoPlainWindow) {
+  EditorWindow editor;
+  WindowShell* shell = WaitForShell(editor.id);
+  ASSERT_NE(shell, nullptr);
+  auto* entry = qobject_cast<QLineEdit*>(ControlWidget(shell, 1));
+  ASSERT_NE(entry, nullptr);
+  entry->setFocus();
+  Type(entry, "Zed");
+  QTest::keyClick(entry, Qt::Key_F4, Qt::ControlModifier);
+  QTest::qWait(100);
+  EXPECT_EQ(editor.journal.Count(kEventCloseWindow), 0);
+  QTest::keyClick(entry, Qt::Key_Escape);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return editor.ended.load(); }));
+  EXPECT_EQ(editor.journal.Count(kEventCloseWindow), 1);
+  EXPECT_FALSE(editor.journal.Saw(kEventAccepted, 1)) << "the typing was not accepted";
+  EXPECT_EQ(editor.nameAtEnd, "");
+}
+
 TEST(QtViewInput, CutCopyAndPasteGoThroughTheSystemClipboard) {
   EditorWindow editor;
   WindowShell* shell = WaitForShell(editor.id);

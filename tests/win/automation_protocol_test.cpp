@@ -70,6 +70,8 @@ TEST(AutomationProtocol, RequestsThatCannotBeCarriedOut) {
       {{{"op", "menu"}, {"window", "Plain"}, {"item", "OkButton"}}, "no control"},  // not a menu item
       {{{"op", "type"}, {"window", "Plain"}, {"control", "CountString"}, {"text", "3"}}, "does not take"},
       {{{"op", "answer"}}, "no message box"},
+      {{{"op", "close"}, {"dialog", 1}}, "no such dialog"},
+      {{{"op", "wait"}, {"until", {{"dialog", true}}}, {"timeout_ms", 10}}, "timeout"},
       {{{"op", "wait"}, {"until", {{"sky", "blue"}}}, {"timeout_ms", 10}}, "unknown condition"},
       {{{"op", "wait"}, {"until", {{"message", true}}}, {"timeout_ms", 10}}, "timeout"},
       {{{"op", "wait"}, {"until", {{"idle", true}}}, {"timeout_ms", 10}}, "timeout"},  // this thread runs
@@ -85,6 +87,7 @@ TEST(AutomationProtocol, RequestsThatCannotBeCarriedOut) {
     EXPECT_NE(reply.value("error", "").find(c.error), std::string::npos) << c.request.dump() << " " << reply.dump();
   }
   EXPECT_EQ(Do({{"op", "hello"}, {"id", "x1"}})["id"], "x1") << "a request's id comes back";
+  EXPECT_EQ(Do({{"op", "dialogs"}})["dialogs"], json::array()) << "none is open";
   RtDisposeWindow(w);
 }
 

@@ -1,12 +1,18 @@
 // Input from a view: standard actions of menus and buttons, resizing within the minimum,
-// status bar messages, and the properties the programs read and set.
+// status bar messages, and the properties the programs read and set; the keys that ask
+// for a close, the pointer that activates the window it acts on, keys for the active
+// window only.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "runtime/sys/runtime_lock.h"
 
+#include "runtime/win/keycodes.h"
 #include "runtime/win/presentation.h"
 #include "runtime/win/view_input.h"
 #include "runtime/win/win.h"
@@ -258,6 +264,109 @@ TEST(Input, HelpWithoutAHelpFileSaysSo) {
   EXPECT_EQ(RtAccepted(), 2) << "the button's standard action and its EVENT:Accepted";
   RtDisposeWindow(w);
   RtExitAccept(0);
+}
+
+// What the children of the key tests saw, readable from the main thread.
+std::mutex gKeyChildMu;
+std::vector<Seen> gKeyChildSeen;
+std::atomic<LONG> gKeyChild{0};
+
+void RecordingChild() {
+  WindowRef child;
+  RtNewMdiWindow(child, "wintest$unit", "CHILD");
+  RtOpenWindow(child);
+  gKeyChild = child.id;
+  while (RtAccept()) {
+    {
+      std::lock_guard<std::mutex> lock(gKeyChildMu);
+      gKeyChildSeen.push_back({RtEvent(), RtField()});
+    }
+    RtEndAcceptPass(0);
+  }
+  RtExitAccept(0);
+  RtDisposeWindow(child);
+  gKeyChild = 0;
+}
+
+std::vector<Seen> KeyChildSeen() {
+  std::lock_guard<std::mutex> lock(gKeyChildMu);
+  return gKeyChildSeen;
+}
+
+// Waits, letting the other program threads run, until `done` holds (at most 10 s).
+template <class Done>
+bool AwaitOthers(Done done) {
+  WaitOutsideRuntime wait;
+  for (int i = 0; i < 2000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return done();
+}
+
+// Esc asks any window but the frame to close, Ctrl+F4 an MDI child only; the pointer on
+// the frame's menus and toolbar leaves its active child active, on a window that is not
+// active it activates it first, and a key for a window that is not active is refused.
+TEST(Input, CloseKeysPointerActivationAndKeysForTheActiveWindowOnly) {
+  constexpr LONG kEsc = kKeyEscape, kCtrlF4 = kKeyCtrlF4;
+  ProgramThreadScope main;
+  WindowRef frame;
+  RtNewAppFrame(frame, "wintest$unit", "FRAME");
+  RtOpenWindow(frame);
+  EXPECT_EQ(ViewInput::Key(frame.id, 0, kEsc, 0), InputResult::kNotApplicable) << "Esc closes no frame";
+  EXPECT_EQ(ViewInput::Key(frame.id, 0, kCtrlF4, 0), InputResult::kNotApplicable);
+  {
+    std::lock_guard<std::mutex> lock(gKeyChildMu);
+    gKeyChildSeen.clear();
+  }
+  ASSERT_NE(RtStart(&RecordingChild, 0), 0);
+  ASSERT_TRUE(AwaitOthers([] {
+    const LONG id = gKeyChild.load();
+    const PresentationState s = ReadPresentation();
+    const WindowPresentation* w = id != 0 ? Find(s, id) : nullptr;
+    return w != nullptr && w->active && w->takesInput;
+  }));
+  const LONG child = gKeyChild.load();
+
+  {
+    ViewInput::PointerActivates pointer;
+    ASSERT_EQ(ViewInput::Press(frame.id, -21), InputResult::kDone) << "the frame's toolbar";
+    EXPECT_TRUE(Find(ReadPresentation(), child)->active) << "leaves the child active";
+  }
+  ASSERT_EQ(ViewInput::Activate(frame.id), InputResult::kDone);
+  EXPECT_EQ(ViewInput::Key(child, 0, kEsc, 0), InputResult::kNotActive);
+  EXPECT_EQ(ViewInput::Press(child, 1), InputResult::kDone) << "a view's click, activated by its window system";
+  EXPECT_FALSE(Find(ReadPresentation(), child)->active);
+  {
+    ViewInput::PointerActivates pointer;
+    EXPECT_EQ(ViewInput::Press(child, 99), InputResult::kNoSuchControl);
+    EXPECT_FALSE(Find(ReadPresentation(), child)->active) << "a refused act activates nothing";
+    ASSERT_EQ(ViewInput::Press(child, 1), InputResult::kDone) << "the channel's click";
+    EXPECT_TRUE(Find(ReadPresentation(), child)->active);
+  }
+  ASSERT_EQ(ViewInput::Key(child, 0, kCtrlF4, 0), InputResult::kDone);
+  ASSERT_TRUE(AwaitOthers([] { return gKeyChild.load() == 0; })) << "the child has closed";
+  const std::vector<Seen> seen = KeyChildSeen();
+  EXPECT_EQ(seen, (std::vector<Seen>{{kEventOpenWindow, 0}, {kEventGainFocus, 0}, {kEventAccepted, 1},
+                                     {kEventGainFocus, 0}, {kEventAccepted, 1}, {kEventCloseWindow, 0},
+                                     {kEventCloseDown, 0}}))
+      << "the click's GainFocus comes before its press: " << wintest::Describe(seen);
+
+  // A window of no MDI kind: Ctrl+F4 closes nothing, Esc asks it to close.
+  WindowRef plain;
+  RtNewWindow(plain, "wintest$unit", "SECOND");
+  RtOpenWindow(plain);
+  EXPECT_EQ(ViewInput::Key(plain.id, 0, kCtrlF4, 0), InputResult::kNotApplicable);
+  EXPECT_EQ(ViewInput::Key(plain.id, 0, kEsc, 0), InputResult::kDone);
+  std::vector<Seen> plainSeen;
+  while (RtAccept()) {
+    plainSeen.push_back({RtEvent(), RtField()});
+    RtEndAcceptPass(0);
+  }
+  RtExitAccept(0);
+  EXPECT_EQ(plainSeen, (std::vector<Seen>{{kEventOpenWindow, 0}, {kEventGainFocus, 0}, {kEventCloseWindow, 0},
+                                          {kEventCloseDown, 0}}))
+      << wintest::Describe(plainSeen);
+  RtDisposeWindow(plain);
+  RtEndProgram();
+  RtDisposeWindow(frame);
 }
 
 }  // namespace

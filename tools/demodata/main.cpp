@@ -9,6 +9,8 @@
 //       demonstration customers, or that many generated ones
 //   qx_demodata show <file> [<owner>]
 //       the file's stored layout and its record count
+//   qx_demodata --help (or -h)
+//       the usage, on stdout
 //
 // A file or directory named here is taken as named: a "\\" or a trailing blank in a name
 // that exists is part of it. Exit code 0, or 1 when a file cannot be written or read, 2 for
@@ -30,8 +32,25 @@ using namespace qx::demodata;
 constexpr const char kUsage[] =
     "usage: qx_demodata demo <directory>\n"
     "       qx_demodata file standrd|encrypt|verylong|var <file> [<records>]\n"
-    "       qx_demodata show <file> [<owner>]\n";
+    "       qx_demodata show <file> [<owner>]\n"
+    "       qx_demodata --help\n";
 
+constexpr const char kHelp[] =
+    "\n"
+    "Writes old-layout data files and describes data files.\n"
+    "\n"
+    "  demo <directory>   the demonstration set the reset restores, in the old layouts:\n"
+    "                     Encrypt.TPS (owner password \"xk\"), Standrd.TPS, Var.TPS and\n"
+    "                     VeryLong.TPS; the directory is made when missing\n"
+    "  file <kind> <file> [<records>]\n"
+    "                     one file of an old layout: the demonstration customers, or that\n"
+    "                     many generated ones\n"
+    "  show <file> [<owner>]\n"
+    "                     the file's stored layout and its record count\n"
+    "\n"
+    "Exit code 0, 1 when a file cannot be written or read, 2 for a wrong command line.\n";
+
+// A wrong command line: the usage on stderr, exit code 2.
 int Usage() {
   std::cerr << kUsage;
   return 2;
@@ -68,6 +87,11 @@ bool ParseCount(const std::string& text, uint64_t* out) {
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   const std::string verb = argv[1];
+  if (verb == "--help" || verb == "-h") {
+    if (argc != 2) return Usage();
+    std::cout << kUsage << kHelp;
+    return 0;
+  }
   if (verb == "demo" && argc == 3) {
     const std::string dir = argv[2];
     std::error_code ec;

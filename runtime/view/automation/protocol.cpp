@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <map>
 #include <optional>
+#include <vector>
 
 #include "runtime/sys/paths.h"
 #include "runtime/text/strings.h"
@@ -304,6 +306,17 @@ LONG ItemOf(const ControlPresentation& c, const json& req, bool click) {
   throw RequestError{"\"row\" (or a sheet's \"tab\") is missing"};
 }
 
+json DialogToJson(const DialogPresentation& d) { return {{"id", d.id}, {"kind", d.kind}, {"window", d.window}}; }
+
+const DialogPresentation* FindDialog(const PresentationState& s, const json& req) {
+  if (s.dialogs.empty()) return nullptr;
+  if (!req.contains("dialog")) return &s.dialogs.front();
+  for (const DialogPresentation& d : s.dialogs) {
+    if (d.id == req["dialog"].get<LONG>()) return &d;
+  }
+  return nullptr;
+}
+
 bool MessageMatches(const MessagePresentation& m, const json& cond) {
   if (!cond.is_object()) return true;
   if (cond.contains("caption") && m.caption != cond["caption"].get<std::string>()) return false;
@@ -341,6 +354,12 @@ bool Holds(const PresentationState& s, const json& cond, json& detail) {
     return true;
   }
   if (cond.contains("no_popup")) return s.popups.empty();
+  if (cond.contains("dialog")) {
+    if (s.dialogs.empty()) return false;
+    detail = DialogToJson(s.dialogs.front());
+    return true;
+  }
+  if (cond.contains("no_dialog")) return s.dialogs.empty();
   if (cond.contains("text")) {
     const json& t = cond["text"];
     const WindowPresentation* w = t.contains("window") ? FindWindow(s, t["window"]) : nullptr;
@@ -373,201 +392,279 @@ bool Holds(const PresentationState& s, const json& cond, json& detail) {
   throw RequestError{"unknown condition " + Shown(cond)};
 }
 
+json Ok() { return {{"ok", true}}; }
+
+template <class T, class ToJson>
+json ListOf(const std::vector<T>& items, ToJson toJson) {
+  json list = json::array();
+  for (const T& item : items) list.push_back(toJson(item));
+  return list;
+}
+
+// ---- the requests: one handler each, by op name (kHandlers) ----
+
+using Request = const json&;
+using State = const PresentationState&;
+
+json OpHello(Request, State) { return {{"ok", true}, {"protocol", 1}, {"pid", static_cast<long>(::getpid())}}; }
+
+json OpState(Request, State s) {
+  return {{"ok", true},
+          {"revision", s.revision},
+          {"windows", ListOf(s.windows, WindowToJson)},
+          {"messages", ListOf(s.messages, MessageToJson)},
+          {"popups", ListOf(s.popups, PopupToJson)},
+          {"dialogs", ListOf(s.dialogs, DialogToJson)}};
+}
+
+json OpWindows(Request, State s) { return {{"ok", true}, {"windows", ListOf(s.windows, WindowToJson)}}; }
+json OpWindow(Request req, State s) { return {{"ok", true}, {"window", WindowToJson(NeedWindow(s, req))}}; }
+json OpMessages(Request, State s) { return {{"ok", true}, {"messages", ListOf(s.messages, MessageToJson)}}; }
+json OpPopups(Request, State s) { return {{"ok", true}, {"popups", ListOf(s.popups, PopupToJson)}}; }
+json OpDialogs(Request, State s) { return {{"ok", true}, {"dialogs", ListOf(s.dialogs, DialogToJson)}}; }
+
+json OpLog(Request req, State s) {
+  const std::uint64_t after = req.value("after", std::uint64_t{0});
+  json entries = json::array();
+  for (const auto& e : s.log) {
+    if (e.sequence > after) entries.push_back(LogEntryToJson(e));
+  }
+  return {{"ok", true}, {"log", entries}};
+}
+
+json OpPress(Request req, State s) {
+  const WindowPresentation& w = NeedWindow(s, req);
+  const LONG field = NeedControl(w, req, "control");
+  return Result(ViewInput::Press(w.id, field));
+}
+
+json OpMenu(Request req, State s) {
+  const WindowPresentation& w = NeedWindow(s, req);
+  std::optional<std::string> clipboard;
+  if (req.contains("clipboard")) clipboard = req["clipboard"].get<std::string>();
+  const LONG field = NeedControl(w, req, "item", true);
+  return Result(ViewInput::Press(w.id, field, clipboard));
+}
+
+json OpType(Request req, State s) {
+  const WindowPresentation& w = NeedWindow(s, req);
+  if (!req.contains("text") || !req["text"].is_string()) throw RequestError{"\"text\" is missing"};
+  const LONG field = NeedControl(w, req, "control");
+  return Result(ViewInput::Type(w.id, field, req["text"].get<std::string>(), req.value("accept", true)));
+}
+
+json OpSelect(Request req, State s) {
+  const WindowPresentation& w = NeedWindow(s, req);
+  const LONG field = NeedControl(w, req, "control");
+  const ControlPresentation& c = NeedControlOf(w, field);
+  const LONG start = req.value("start", LONG{0});
+  const LONG end = req.value("end", static_cast<LONG>(c.text.size()));
+  return Result(ViewInput::Select(w.id, field, start, end));
+}
+
+json OpKey(Request req, State s) {
+  const WindowPresentation& w = NeedWindow(s, req);
+  const LONG field = req.contains("control") ? NeedControl(w, req, "control") : 0;
+  if (!req.contains("code")) throw RequestError{"\"code\" is missing"};
+  const LONG code = req["code"].get<LONG>();
+  LONG ch = 0;
+  if (req.contains("char")) {
+    const std::string c = req["char"].get<std::string>();
+    ch = c.empty() ? 0 : static_cast<unsigned char>(c[0]);
+  }
+  return Result(ViewInput::Key(w.id, field, code, ch));
+}
+
+// "pick" is "click" with the left button, once.
+json Click(Request req, State s, bool pick) {
+  const WindowPresentation& w = NeedWindow(s, req);
+  const LONG field = NeedControl(w, req, "control");
+  const LONG item = ItemOf(NeedControlOf(w, field), req, !pick);
+  LONG button = kKeyLeftMouse;
+  const std::string b = req.value("button", std::string("left"));
+  if (b == "right") {
+    button = kKeyRightMouse;
+  } else if (b != "left") {
+    throw RequestError{"\"button\" must be \"left\" or \"right\""};
+  }
+  const LONG count = pick ? 1 : req.value("count", 1);
+  return Result(ViewInput::Click(w.id, field, item, button, count));
+}
+json OpPick(Request req, State s) { return Click(req, s, true); }
+json OpClick(Request req, State s) { return Click(req, s, false); }
+
+json OpThumb(Request req, State s) {
+  const WindowPresentation& w = NeedWindow(s, req);
+  if (!req.contains("position")) throw RequestError{"\"position\" is missing"};
+  const LONG field = NeedControl(w, req, "control");
+  return Result(ViewInput::Thumb(w.id, field, req["position"].get<LONG>()));
+}
+
+json OpScroll(Request req, State s) {
+  static const std::map<std::string, ScrollPart> kParts = {{"line-up", ScrollPart::kLineUp},
+                                                           {"line-down", ScrollPart::kLineDown},
+                                                           {"page-up", ScrollPart::kPageUp},
+                                                           {"page-down", ScrollPart::kPageDown}};
+  const WindowPresentation& w = NeedWindow(s, req);
+  const auto part = kParts.find(req.value("part", std::string()));
+  if (part == kParts.end()) throw RequestError{"\"part\" must be line-up, line-down, page-up or page-down"};
+  const LONG field = NeedControl(w, req, "control");
+  return Result(ViewInput::Scroll(w.id, field, part->second));
+}
+
+json OpColumn(Request req, State s) {
+  const WindowPresentation& w = NeedWindow(s, req);
+  if (!req.contains("column") || !req.contains("width")) throw RequestError{"\"column\" and \"width\" are needed"};
+  const LONG field = NeedControl(w, req, "control");
+  return Result(ViewInput::ColumnWidth(w.id, field, req["column"].get<LONG>(), req["width"].get<LONG>()));
+}
+
+json OpChoose(Request req, State s) {
+  const PopupPresentation* p = FindPopup(s, req);
+  if (p == nullptr) throw RequestError{"no popup menu is open"};
+  if (!req.contains("item")) throw RequestError{"\"item\" is missing (0 or null dismisses the menu)"};
+  return Result(ViewInput::AnswerPopup(p->id, PopupItem(*p, req["item"])));
+}
+
+json OpClose(Request req, State s) {
+  // A dialog of the view's own closes as its own close box (or Esc) closes it.
+  if (req.contains("dialog") && !req.contains("window")) {
+    const DialogPresentation* d = FindDialog(s, req);
+    if (d == nullptr) throw RequestError{"no such dialog is open"};
+    return Result(ViewInput::CloseDialog(d->id));
+  }
+  return Result(ViewInput::Close(NeedWindow(s, req).id));
+}
+
+json OpActivate(Request req, State s) { return Result(ViewInput::Activate(NeedWindow(s, req).id)); }
+
+json OpResize(Request req, State s) {
+  const WindowPresentation& w = NeedWindow(s, req);
+  return Result(ViewInput::Resize(w.id, req.value("width", w.width), req.value("height", w.height)));
+}
+
+json OpMove(Request req, State s) {
+  const WindowPresentation& w = NeedWindow(s, req);
+  return Result(ViewInput::Move(w.id, req.value("x", 0), req.value("y", 0)));
+}
+
+json OpFocus(Request req, State s) {
+  const WindowPresentation& w = NeedWindow(s, req);
+  const LONG field = NeedControl(w, req, "control");
+  return Result(ViewInput::Focus(w.id, field));
+}
+
+json OpHover(Request req, State s) {
+  const WindowPresentation& w = NeedWindow(s, req);
+  const LONG field = req.contains("control") && !req["control"].is_null() ? NeedControl(w, req, "control") : 0;
+  return Result(ViewInput::Hover(w.id, field));
+}
+
+json OpAnswer(Request req, State s) {
+  const MessagePresentation* m = FindMessage(s, req);
+  if (m == nullptr) throw RequestError{"no message box is open"};
+  LONG button = m->defaultButton;
+  if (req.contains("button")) {
+    const json& b = req["button"];
+    button = b.is_string() ? MessageButtonByName(b.get<std::string>()) : b.get<LONG>();
+  }
+  return Result(ViewInput::AnswerMessage(m->id, button));
+}
+
+json OpScreenshot(Request req, State s) {
+  if (!req.contains("path") || !req["path"].is_string()) throw RequestError{"\"path\" is missing"};
+  LONG window = 0, message = 0;
+  if (req.contains("window")) {
+    window = NeedWindow(s, req).id;
+  } else {
+    const MessagePresentation* m = FindMessage(s, req);
+    if (m == nullptr) throw RequestError{"no message box is open"};
+    message = m->id;
+  }
+  const std::string path = req["path"].get<std::string>();
+  int width = 0, height = 0;
+  std::string error;
+  if (!RtSaveScreenshot(window, message, path, &width, &height, &error)) {
+    throw RequestError{Utf8ToLatin1Replacing(error)};  // the view's words may hold the path
+  }
+  return {{"ok", true}, {"path", path}, {"width", width}, {"height", height}};
+}
+
+json OpWait(Request req, State) {
+  if (!req.contains("until")) throw RequestError{"\"until\" is missing"};
+  const int timeoutMs = req.value("timeout_ms", 10000);
+  if (req["until"].is_object() && req["until"].contains("idle")) {
+    // The program waits for a person. That changes nothing shown, so the revision does
+    // not tell of it: it is waited for where the model notes it.
+    if (req["until"]["idle"] != true) throw RequestError{"\"idle\" must be true"};
+    if (WaitProgramIdle(timeoutMs)) return Ok();
+    return {{"ok", false}, {"error", "timeout"}};
+  }
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    const PresentationState now = ReadPresentation();
+    json detail;
+    if (Holds(now, req["until"], detail)) {
+      json reply = Ok();
+      if (!detail.is_null()) reply["match"] = detail;
+      return reply;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return {{"ok", false}, {"error", "timeout"}};
+    WaitPresentationChange(now.revision, static_cast<int>(std::min<long>(left.count(), 200)));
+  }
+}
+
+using Handler = json (*)(Request, State);
+
+// An op of the channel. The pointer's acts play the window system's part as well: the
+// window they act on becomes the active one first, as a click makes it
+// (ViewInput::PointerActivates).
+struct Op {
+  Handler handle;
+  bool pointer = false;
+};
+constexpr bool kPointer = true;
+
+const std::map<std::string, Op, std::less<>> kOps = {
+    {"hello", {OpHello}},
+    {"state", {OpState}},
+    {"windows", {OpWindows}},
+    {"window", {OpWindow}},
+    {"messages", {OpMessages}},
+    {"popups", {OpPopups}},
+    {"dialogs", {OpDialogs}},
+    {"log", {OpLog}},
+    {"press", {OpPress, kPointer}},
+    {"menu", {OpMenu, kPointer}},
+    {"type", {OpType, kPointer}},
+    {"select", {OpSelect, kPointer}},
+    {"key", {OpKey}},
+    {"pick", {OpPick, kPointer}},
+    {"click", {OpClick, kPointer}},
+    {"thumb", {OpThumb, kPointer}},
+    {"scroll", {OpScroll, kPointer}},
+    {"column", {OpColumn, kPointer}},
+    {"choose", {OpChoose}},
+    {"close", {OpClose}},
+    {"activate", {OpActivate}},
+    {"resize", {OpResize}},
+    {"move", {OpMove}},
+    {"focus", {OpFocus, kPointer}},
+    {"hover", {OpHover}},
+    {"answer", {OpAnswer}},
+    {"screenshot", {OpScreenshot}},
+    {"wait", {OpWait}},
+};
+
 json Handle(const json& req) {
   if (!req.is_object() || !req.contains("op") || !req["op"].is_string()) throw RequestError{"\"op\" is missing"};
   const std::string op = req["op"].get<std::string>();
-  if (op == "hello") return {{"ok", true}, {"protocol", 1}, {"pid", static_cast<long>(::getpid())}};
-  const PresentationState s = ReadPresentation();
-  if (op == "state") {
-    json windows = json::array(), messages = json::array();
-    for (const auto& w : s.windows) windows.push_back(WindowToJson(w));
-    for (const auto& m : s.messages) messages.push_back(MessageToJson(m));
-    json popups = json::array();
-    for (const auto& p : s.popups) popups.push_back(PopupToJson(p));
-    return {{"ok", true}, {"revision", s.revision}, {"windows", windows}, {"messages", messages}, {"popups", popups}};
-  }
-  if (op == "windows") {
-    json windows = json::array();
-    for (const auto& w : s.windows) windows.push_back(WindowToJson(w));
-    return {{"ok", true}, {"windows", windows}};
-  }
-  if (op == "window") return {{"ok", true}, {"window", WindowToJson(NeedWindow(s, req))}};
-  if (op == "messages") {
-    json messages = json::array();
-    for (const auto& m : s.messages) messages.push_back(MessageToJson(m));
-    return {{"ok", true}, {"messages", messages}};
-  }
-  if (op == "log") {
-    const std::uint64_t after = req.value("after", std::uint64_t{0});
-    json entries = json::array();
-    for (const auto& e : s.log) {
-      if (e.sequence > after) entries.push_back(LogEntryToJson(e));
-    }
-    return {{"ok", true}, {"log", entries}};
-  }
-  if (op == "press") {
-    const WindowPresentation& w = NeedWindow(s, req);
-    return Result(ViewInput::Press(w.id, NeedControl(w, req, "control")));
-  }
-  if (op == "menu") {
-    const WindowPresentation& w = NeedWindow(s, req);
-    std::optional<std::string> clipboard;
-    if (req.contains("clipboard")) clipboard = req["clipboard"].get<std::string>();
-    return Result(ViewInput::Press(w.id, NeedControl(w, req, "item", true), clipboard));
-  }
-  if (op == "type") {
-    const WindowPresentation& w = NeedWindow(s, req);
-    if (!req.contains("text") || !req["text"].is_string()) throw RequestError{"\"text\" is missing"};
-    return Result(ViewInput::Type(w.id, NeedControl(w, req, "control"), req["text"].get<std::string>(),
-                                  req.value("accept", true)));
-  }
-  if (op == "select") {
-    const WindowPresentation& w = NeedWindow(s, req);
-    const LONG field = NeedControl(w, req, "control");
-    const ControlPresentation& c = NeedControlOf(w, field);
-    const LONG start = req.value("start", LONG{0});
-    const LONG end = req.value("end", static_cast<LONG>(c.text.size()));
-    return Result(ViewInput::Select(w.id, field, start, end));
-  }
-  if (op == "key") {
-    const WindowPresentation& w = NeedWindow(s, req);
-    const LONG field = req.contains("control") ? NeedControl(w, req, "control") : 0;
-    if (!req.contains("code")) throw RequestError{"\"code\" is missing"};
-    const LONG code = req["code"].get<LONG>();
-    LONG ch = 0;
-    if (req.contains("char")) {
-      const std::string c = req["char"].get<std::string>();
-      ch = c.empty() ? 0 : static_cast<unsigned char>(c[0]);
-    }
-    return Result(ViewInput::Key(w.id, field, code, ch));
-  }
-  if (op == "popups") {
-    json popups = json::array();
-    for (const auto& p : s.popups) popups.push_back(PopupToJson(p));
-    return {{"ok", true}, {"popups", popups}};
-  }
-  if (op == "pick" || op == "click") {
-    const WindowPresentation& w = NeedWindow(s, req);
-    const LONG field = NeedControl(w, req, "control");
-    const LONG item = ItemOf(NeedControlOf(w, field), req, op == "click");
-    LONG button = kKeyLeftMouse;
-    const std::string b = req.value("button", std::string("left"));
-    if (b == "right") {
-      button = kKeyRightMouse;
-    } else if (b != "left") {
-      throw RequestError{"\"button\" must be \"left\" or \"right\""};
-    }
-    const LONG count = op == "pick" ? 1 : req.value("count", 1);
-    return Result(ViewInput::Click(w.id, field, item, button, count));
-  }
-  if (op == "thumb") {
-    const WindowPresentation& w = NeedWindow(s, req);
-    if (!req.contains("position")) throw RequestError{"\"position\" is missing"};
-    return Result(ViewInput::Thumb(w.id, NeedControl(w, req, "control"), req["position"].get<LONG>()));
-  }
-  if (op == "scroll") {
-    const WindowPresentation& w = NeedWindow(s, req);
-    const std::string part = req.value("part", std::string());
-    ScrollPart p;
-    if (part == "line-up") {
-      p = ScrollPart::kLineUp;
-    } else if (part == "line-down") {
-      p = ScrollPart::kLineDown;
-    } else if (part == "page-up") {
-      p = ScrollPart::kPageUp;
-    } else if (part == "page-down") {
-      p = ScrollPart::kPageDown;
-    } else {
-      throw RequestError{"\"part\" must be line-up, line-down, page-up or page-down"};
-    }
-    return Result(ViewInput::Scroll(w.id, NeedControl(w, req, "control"), p));
-  }
-  if (op == "column") {
-    const WindowPresentation& w = NeedWindow(s, req);
-    if (!req.contains("column") || !req.contains("width")) throw RequestError{"\"column\" and \"width\" are needed"};
-    return Result(ViewInput::ColumnWidth(w.id, NeedControl(w, req, "control"), req["column"].get<LONG>(),
-                                         req["width"].get<LONG>()));
-  }
-  if (op == "choose") {
-    const PopupPresentation* p = FindPopup(s, req);
-    if (p == nullptr) throw RequestError{"no popup menu is open"};
-    if (!req.contains("item")) throw RequestError{"\"item\" is missing (0 or null dismisses the menu)"};
-    return Result(ViewInput::AnswerPopup(p->id, PopupItem(*p, req["item"])));
-  }
-  if (op == "close") return Result(ViewInput::Close(NeedWindow(s, req).id));
-  if (op == "activate") return Result(ViewInput::Activate(NeedWindow(s, req).id));
-  if (op == "resize") {
-    const WindowPresentation& w = NeedWindow(s, req);
-    return Result(ViewInput::Resize(w.id, req.value("width", w.width), req.value("height", w.height)));
-  }
-  if (op == "move") {
-    const WindowPresentation& w = NeedWindow(s, req);
-    return Result(ViewInput::Move(w.id, req.value("x", 0), req.value("y", 0)));
-  }
-  if (op == "focus") {
-    const WindowPresentation& w = NeedWindow(s, req);
-    return Result(ViewInput::Focus(w.id, NeedControl(w, req, "control")));
-  }
-  if (op == "hover") {
-    const WindowPresentation& w = NeedWindow(s, req);
-    const LONG field = req.contains("control") && !req["control"].is_null() ? NeedControl(w, req, "control") : 0;
-    return Result(ViewInput::Hover(w.id, field));
-  }
-  if (op == "answer") {
-    const MessagePresentation* m = FindMessage(s, req);
-    if (m == nullptr) throw RequestError{"no message box is open"};
-    LONG button = m->defaultButton;
-    if (req.contains("button")) {
-      const json& b = req["button"];
-      button = b.is_string() ? MessageButtonByName(b.get<std::string>()) : b.get<LONG>();
-    }
-    return Result(ViewInput::AnswerMessage(m->id, button));
-  }
-  if (op == "screenshot") {
-    if (!req.contains("path") || !req["path"].is_string()) throw RequestError{"\"path\" is missing"};
-    LONG window = 0, message = 0;
-    if (req.contains("window")) {
-      window = NeedWindow(s, req).id;
-    } else {
-      const MessagePresentation* m = FindMessage(s, req);
-      if (m == nullptr) throw RequestError{"no message box is open"};
-      message = m->id;
-    }
-    const std::string path = req["path"].get<std::string>();
-    int width = 0, height = 0;
-    std::string error;
-    if (!RtSaveScreenshot(window, message, path, &width, &height, &error)) {
-      throw RequestError{Utf8ToLatin1Replacing(error)};  // the view's words may hold the path
-    }
-    return {{"ok", true}, {"path", path}, {"width", width}, {"height", height}};
-  }
-  if (op == "wait") {
-    if (!req.contains("until")) throw RequestError{"\"until\" is missing"};
-    const int timeoutMs = req.value("timeout_ms", 10000);
-    if (req["until"].is_object() && req["until"].contains("idle")) {
-      // The program waits for a person. That changes nothing shown, so the revision does
-      // not tell of it: it is waited for where the model notes it.
-      if (req["until"]["idle"] != true) throw RequestError{"\"idle\" must be true"};
-      if (WaitProgramIdle(timeoutMs)) return {{"ok", true}};
-      return {{"ok", false}, {"error", "timeout"}};
-    }
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    std::uint64_t seen = 0;
-    for (;;) {
-      const PresentationState now = ReadPresentation();
-      seen = now.revision;
-      json detail;
-      if (Holds(now, req["until"], detail)) {
-        json reply = {{"ok", true}};
-        if (!detail.is_null()) reply["match"] = detail;
-        return reply;
-      }
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-      if (left.count() <= 0) return {{"ok", false}, {"error", "timeout"}};
-      WaitPresentationChange(seen, static_cast<int>(std::min<long>(left.count(), 200)));
-    }
-  }
-  throw RequestError{"unknown op \"" + op + "\""};
+  const auto found = kOps.find(op);
+  if (found == kOps.end()) throw RequestError{"unknown op \"" + op + "\""};
+  std::optional<ViewInput::PointerActivates> pointer;
+  if (found->second.pointer) pointer.emplace();
+  return found->second.handle(req, ReadPresentation());
 }
 
 }  // namespace

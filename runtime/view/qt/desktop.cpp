@@ -233,18 +233,27 @@ void Desktop::ClosePopup(LONG popupId) {
   popups_.erase(it);
 }
 
-void Desktop::ShowPrintSetup(LONG windowId) {
-  if (printSetup_) {
-    printSetup_->raise();
-    printSetup_->activateWindow();
-    return;
-  }
+void Desktop::ShowPrintSetup(LONG windowId, LONG dialogId) {
   if (!printer_) printer_ = std::make_unique<QPrinter>();
   WindowShell* shell = Shell(windowId);
   auto* dialog = new QPageSetupDialog(printer_.get(), shell ? shell->topLevel() : nullptr);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
-  printSetup_ = dialog;
+  // Modal to the whole program, as the model holds it: no window takes input meanwhile.
+  dialog->setWindowModality(Qt::ApplicationModal);
+  dialogs_[dialogId] = dialog;
+  QObject::connect(dialog, &QDialog::finished, this, [this, dialogId] {
+    dialogs_.erase(dialogId);
+    ViewInput::CloseDialog(dialogId);
+  });
   dialog->open();
+}
+
+void Desktop::CloseDialog(LONG dialogId) {
+  auto it = dialogs_.find(dialogId);
+  if (it == dialogs_.end()) return;
+  QPointer<QDialog> dialog = it->second;
+  dialogs_.erase(it);
+  if (dialog) dialog->reject();
 }
 
 void Desktop::ArrangeIcons(LONG frameId) {

@@ -8,6 +8,7 @@
 // platform refuses input to a disabled window; the window keeps its look meanwhile.
 #pragma once
 
+#include <QDialog>
 #include <QObject>
 #include <QPointer>
 #include <QSize>
@@ -41,7 +42,8 @@ class Desktop : public QObject {
   void CloseMessage(LONG messageId);
   void ShowPopup(const PopupPresentation& popup);
   void ClosePopup(LONG popupId);
-  void ShowPrintSetup(LONG windowId);
+  void ShowPrintSetup(LONG windowId, LONG dialogId);
+  void CloseDialog(LONG dialogId);
   void ArrangeIcons(LONG frameId);
   void SetClipboard(const std::string& text);
 
@@ -77,7 +79,7 @@ class Desktop : public QObject {
   std::map<LONG, QPointer<QMenu>> popups_;
   bool waitCursor_ = false;
   std::unique_ptr<QPrinter> printer_;
-  QPointer<QWidget> printSetup_;
+  std::map<LONG, QPointer<QDialog>> dialogs_;  // the view's own dialogs by the model's id
 };
 
 }  // namespace qx

@@ -127,8 +127,12 @@ void QtView::ClosePopup(LONG popupId) {
   Post([this, popupId] { desktop_->ClosePopup(popupId); });
 }
 
-void QtView::ShowPrintSetup(LONG windowId) {
-  Post([this, windowId] { desktop_->ShowPrintSetup(windowId); });
+void QtView::ShowPrintSetup(LONG windowId, LONG dialogId) {
+  Post([this, windowId, dialogId] { desktop_->ShowPrintSetup(windowId, dialogId); });
+}
+
+void QtView::CloseDialog(LONG dialogId) {
+  Post([this, dialogId] { desktop_->CloseDialog(dialogId); });
 }
 
 void QtView::ArrangeIcons(LONG frameId) {

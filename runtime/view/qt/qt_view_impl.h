@@ -29,7 +29,8 @@ class QtView : public View {
   void Beep(LONG sound) override;
   void ShowPopup(const PopupPresentation& popup) override;
   void ClosePopup(LONG popupId) override;
-  void ShowPrintSetup(LONG windowId) override;
+  void ShowPrintSetup(LONG windowId, LONG dialogId) override;
+  void CloseDialog(LONG dialogId) override;
   void ArrangeIcons(LONG frameId) override;
   void SetClipboard(const std::string& text) override;
   bool SaveScreenshot(LONG windowId, LONG messageId, const std::string& path, int* width, int* height,
