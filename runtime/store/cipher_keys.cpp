@@ -75,10 +75,12 @@ struct Cache {
   std::list<Entry> entries;  // addresses stay put
   std::unordered_map<sqlite3*, Entry*> byConnection;
   int keeps = 0;
-  int reuses = 0;  // NewFilesReuseHeldKeys alive
   uint64_t keyings = 0;
   uint64_t derivations = 0;
 };
+// NewFilesReuseHeldKeys alive on this thread.
+thread_local int tReuses = 0;
+
 // Never destroyed: connections may close while the process's statics are destroyed.
 Cache& TheCache() {
   static Cache* c = new Cache;
@@ -155,7 +157,7 @@ int KeyConnection(sqlite3* db, std::string_view owner) {
   };
   Entry* entry = nullptr;
   for (Entry& e : cache.entries) {
-    if (size == 0 && cache.reuses > 0) {
+    if (size == 0 && tReuses > 0) {
       if (e.format == &kCurrent && samePassword(e) && (!entry || e.lastKeyed > entry->lastKeyed)) entry = &e;
     } else if (std::memcmp(e.salt, wanted.salt, kSaltBytes) == 0 && samePassword(e)) {
       entry = &e;
@@ -222,15 +224,9 @@ KeepDerivedKeys::~KeepDerivedKeys() {
   DropUnused(TheCache());
 }
 
-NewFilesReuseHeldKeys::NewFilesReuseHeldKeys() {
-  std::lock_guard<std::mutex> g(TheCache().mutex);
-  ++TheCache().reuses;
-}
+NewFilesReuseHeldKeys::NewFilesReuseHeldKeys() { ++tReuses; }
 
-NewFilesReuseHeldKeys::~NewFilesReuseHeldKeys() {
-  std::lock_guard<std::mutex> g(TheCache().mutex);
-  --TheCache().reuses;
-}
+NewFilesReuseHeldKeys::~NewFilesReuseHeldKeys() { --tReuses; }
 
 uint64_t KeyDerivations() {
   std::lock_guard<std::mutex> g(TheCache().mutex);

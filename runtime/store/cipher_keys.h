@@ -39,13 +39,14 @@ class KeepDerivedKeys {
   KeepDerivedKeys& operator=(const KeepDerivedKeys&) = delete;
 };
 
-// While one lives, a file created with an owner password takes the salt, and so the key
-// already derived, of the file of the current format most recently keyed with the same
-// password whose key this process still holds (a new salt and a derivation only when
-// there is none). Meant for a conversion only, whose new files are either its throwaway
-// example or the file that replaces the data file: the converted file then shares its
-// salt with a file that is gone once the conversion ends. The pages stay as sound as
-// ever: each carries its own random IV and its own HMAC, which covers its page number.
+// While one lives, a file this thread creates with an owner password takes the salt, and
+// so the key already derived, of the file of the current format most recently keyed with
+// the same password whose key this process still holds (a new salt and a derivation only
+// when there is none). Meant for a conversion only, whose new files are either its
+// throwaway example or the file that replaces the data file: the converted file then
+// shares its salt with a file that is gone once the conversion ends. The pages stay as
+// sound as ever: each carries its own random IV and its own MAC, which covers its page
+// number. Other threads' new files keep salts of their own.
 class NewFilesReuseHeldKeys {
  public:
   NewFilesReuseHeldKeys();

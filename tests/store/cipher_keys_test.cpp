@@ -111,15 +111,17 @@ TEST(CipherKeysTest, NewFilesHaveTheCurrentFormatAndASaltOfTheirOwn) {
   EXPECT_NE(bytesA.substr(0, 16), bytesB.substr(0, 16)) << "each file its own salt";
 }
 
-// While new files reuse held keys, a file created takes the key last used with its
-// password, not another password's, and derives nothing; it opens under its password
-// later, when that key is derived again from the password and the shared salt.
+// While new files reuse held keys, a file the thread creates takes the key last used with
+// its password, not another password's, and derives nothing; it opens under its password
+// later, when that key is derived again from the password and the shared salt. Another
+// thread's new file has a salt of its own.
 TEST(CipherKeysTest, UnderReuseANewFileTakesTheHeldKeyOfItsPassword) {
   TempDir dir;
   auto a = Enciphered(dir / "A");
   auto b = Enciphered(dir / "B", "ab");
   auto c = Enciphered(dir / "C");
   auto d = Enciphered(dir / "D", "ab");
+  auto e = Enciphered(dir / "E");
   {
     KeepDerivedKeys keep;
     NewFilesReuseHeldKeys reuse;
@@ -137,10 +139,16 @@ TEST(CipherKeysTest, UnderReuseANewFileTakesTheHeldKeyOfItsPassword) {
     }
     EXPECT_EQ(KeyDerivations() - before, 0u);
     EXPECT_EQ(KeysHeld(), 2u);
+    std::thread([&] {
+      CREATE(*e);
+      EXPECT_EQ(RtErrorCode(), 0);
+    }).join();
+    EXPECT_EQ(KeyDerivations() - before, 1u) << "another thread's new file derives a key of its own";
   }
   EXPECT_EQ(KeysHeld(), 0u) << "wiped when the scopes end";
   EXPECT_EQ(FileBytes(dir / "C.TPS").substr(0, 16), FileBytes(dir / "A.TPS").substr(0, 16));
   EXPECT_EQ(FileBytes(dir / "D.TPS").substr(0, 16), FileBytes(dir / "B.TPS").substr(0, 16));
+  EXPECT_NE(FileBytes(dir / "E.TPS").substr(0, 16), FileBytes(dir / "A.TPS").substr(0, 16));
   for (auto* f : {c.get(), d.get()}) {
     const uint64_t before = KeyDerivations();
     OPEN(*f, 0x40);
