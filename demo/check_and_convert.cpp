@@ -7,6 +7,7 @@
 
 #include "demo/conversion_leftovers.h"
 #include "demo/data_files.h"
+#include "runtime/store/cipher_keys.h"
 #include "runtime/store/data_file_name.h"
 #include "runtime/store/file.h"
 #include "runtime/sys/directories.h"
@@ -169,6 +170,12 @@ void CheckAndConvertDataFiles(const ConversionVariables& vars) {
   // next pass waits for it, then finds its file converted.
   DirectoryLock passLock("");
   passLock.ShareWithChildPrograms();
+  // Each file is opened, its example made, and the converted file opened again: an
+  // enciphered file's key is derived once for the pass, the example takes it (the example
+  // is thrown away, and the converted file that RECFIX makes after it replaces the data
+  // file), and the keys are wiped when the pass ends.
+  store::KeepDerivedKeys keep;
+  store::NewFilesReuseHeldKeys reuse;
   // What an interrupted pass left goes first, and what this one leaves goes at its end.
   const std::vector<const FileDecl*> files{&Standrd, &Encrypt, &VeryLongName, &Varname};
   RemoveConversionLeftovers(files);

@@ -290,8 +290,10 @@ class Conversion {
 
 Outcome ConvertDataFile(const Arguments& args, const std::atomic<bool>& stop) {
   // The files are opened, closed and opened again: each enciphered one's key is derived
-  // once for the whole run.
+  // once for the whole run, and the new file takes a key already derived (the data
+  // file's, which it replaces, else the example's) instead of deriving one of its own.
   store::KeepDerivedKeys keep;
+  store::NewFilesReuseHeldKeys reuse;
   Conversion c(args, stop);
   return c.Run();
 }

@@ -67,6 +67,7 @@ struct Entry {
   const Format* format = nullptr;
   Secret key{kKeyBytes};
   int connections = 0;
+  uint64_t lastKeyed = 0;  // when a connection was last keyed with it, in KeyConnection calls
 };
 
 struct Cache {
@@ -74,8 +75,12 @@ struct Cache {
   std::list<Entry> entries;  // addresses stay put
   std::unordered_map<sqlite3*, Entry*> byConnection;
   int keeps = 0;
+  uint64_t keyings = 0;
   uint64_t derivations = 0;
 };
+// NewFilesReuseHeldKeys alive on this thread.
+thread_local int tReuses = 0;
+
 // Never destroyed: connections may close while the process's statics are destroyed.
 Cache& TheCache() {
   static Cache* c = new Cache;
@@ -147,10 +152,14 @@ int KeyConnection(sqlite3* db, std::string_view owner) {
     rc = file->pMethods->xRead(file, wanted.salt, kSaltBytes, 0);
     if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) return rc;
   }
+  const auto samePassword = [&](const Entry& e) {
+    return e.password.size() == owner.size() && CRYPTO_memcmp(e.password.data(), owner.data(), owner.size()) == 0;
+  };
   Entry* entry = nullptr;
   for (Entry& e : cache.entries) {
-    if (std::memcmp(e.salt, wanted.salt, kSaltBytes) == 0 && e.password.size() == owner.size() &&
-        CRYPTO_memcmp(e.password.data(), owner.data(), owner.size()) == 0) {
+    if (size == 0 && tReuses > 0) {
+      if (e.format == &kCurrent && samePassword(e) && (!entry || e.lastKeyed > entry->lastKeyed)) entry = &e;
+    } else if (std::memcmp(e.salt, wanted.salt, kSaltBytes) == 0 && samePassword(e)) {
       entry = &e;
       break;
     }
@@ -184,6 +193,7 @@ int KeyConnection(sqlite3* db, std::string_view owner) {
     entry = &e;
   }
   ++entry->connections;
+  entry->lastKeyed = ++cache.keyings;
   cache.byConnection[db] = entry;
   return ApplyKey(db, *entry);
 }
@@ -213,6 +223,10 @@ KeepDerivedKeys::~KeepDerivedKeys() {
   --TheCache().keeps;
   DropUnused(TheCache());
 }
+
+NewFilesReuseHeldKeys::NewFilesReuseHeldKeys() { ++tReuses; }
+
+NewFilesReuseHeldKeys::~NewFilesReuseHeldKeys() { --tReuses; }
 
 uint64_t KeyDerivations() {
   std::lock_guard<std::mutex> g(TheCache().mutex);

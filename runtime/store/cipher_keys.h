@@ -17,7 +17,8 @@
 namespace qx::store {
 
 // Keys `db`, just opened and nothing read yet, with the owner password `owner`. An empty
-// file gets the current format and a salt of its own; an existing file the key of its
+// file gets the current format and a salt of its own (or, under NewFilesReuseHeldKeys, a
+// held key's); an existing file the key of its
 // salt and format (the format told by the file's size and, where that leaves a choice, by
 // reading the file under each key in turn). A password that fits neither format still
 // keys the connection: its first read then fails with SQLITE_NOTADB. Returns SQLite's
@@ -36,6 +37,22 @@ class KeepDerivedKeys {
   ~KeepDerivedKeys();
   KeepDerivedKeys(const KeepDerivedKeys&) = delete;
   KeepDerivedKeys& operator=(const KeepDerivedKeys&) = delete;
+};
+
+// While one lives, a file this thread creates with an owner password takes the salt, and
+// so the key already derived, of the file of the current format most recently keyed with
+// the same password whose key this process still holds (a new salt and a derivation only
+// when there is none). Meant for a conversion only, whose new files are either its
+// throwaway example or the file that replaces the data file: the converted file then
+// shares its salt with a file that is gone once the conversion ends. The pages stay as
+// sound as ever: each carries its own random IV and its own MAC, which covers its page
+// number. Other threads' new files keep salts of their own.
+class NewFilesReuseHeldKeys {
+ public:
+  NewFilesReuseHeldKeys();
+  ~NewFilesReuseHeldKeys();
+  NewFilesReuseHeldKeys(const NewFilesReuseHeldKeys&) = delete;
+  NewFilesReuseHeldKeys& operator=(const NewFilesReuseHeldKeys&) = delete;
 };
 
 // How many keys this process has derived from passwords, and how many it holds now.

@@ -148,7 +148,8 @@ LoadResult LoadSchema(sqlite3* db, StoredLayout* out, StoredState* state) {
     return FromCode(rc);
   };
   Stmt s;
-  // Reading the schema is the first access: it tells a foreign or undecipherable file.
+  // Not the first access: the connection's schema passed CheckSchemaObjects when it was
+  // opened, which is where a foreign or undecipherable file fails.
   if (!s.Prepare(db, "SELECT name FROM sqlite_master WHERE type IN ('table', 'index') AND name LIKE 'qx~_%' ESCAPE '~'")) {
     return failed(sqlite3_extended_errcode(db));
   }

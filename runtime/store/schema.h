@@ -80,7 +80,7 @@ struct StoredState {
 };
 
 // Reads the stored layout and state, checked as layout_check.h says, and the lengths of
-// the first and the last record.
+// the first and the last record. On a connection whose schema passed CheckSchemaObjects.
 LoadResult LoadSchema(sqlite3* db, StoredLayout* out, StoredState* state);
 
 // Remakes the record table of a "qxstore 1" file with pointers that are never reused,

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,30 @@ TEST(Batch, FourOldFilesAreConvertedInPlaceAndTheProgramEndsByItself) {
   }
   EXPECT_TRUE(Names(q->run->directory()).empty()) << "the start directory is not touched";
   EXPECT_EQ(FileBytes(q->Ini()), "[__Dont_Touch_Me__]\nSectors=0\n");
+}
+
+// The enciphered file's key is derived once in each program, as the engine opening one
+// file and creating one derives two: qxshift's check and the example it makes share it,
+// and so do RECFIX's example, data file and new file; the converted file opens under the
+// key qxshift still holds for the pass. Counted by a library preloaded into both.
+TEST(Batch, TheEncipheredFilesKeyIsDerivedOnceInEachProgram) {
+  TempDir dir;
+  WriteOldFiles(dir.path(), SampleCustomers());
+  TempDir countDir;
+  const std::string counts = countDir / "derivations.txt";
+  ProgramRun::Options options;
+  options.args = {dir.path()};
+  options.automation = false;
+  options.env = {{"LD_PRELOAD", COUNT_KEY_DERIVATIONS_LIB}, {"QX_KEY_DERIVATIONS_FILE", counts}};
+  auto q = StartQxshift(options);
+  ASSERT_TRUE(q);
+  ASSERT_EQ(q->run->WaitForExit(30000), 0) << q->run->Stderr();
+  for (const DataFile& f : kDataFiles) ExpectConverted(dir.path(), *f.decl, SampleCustomers());
+  std::istringstream lines(FileBytes(counts));
+  std::vector<std::string> pids;
+  for (std::string pid; std::getline(lines, pid);) pids.push_back(pid);
+  ASSERT_EQ(pids.size(), 2u) << "derivations in all";
+  EXPECT_NE(pids[0], pids[1]) << "one in qxshift, one in RECFIX";
 }
 
 TEST(Batch, TheIniFilesEntriesAreWrittenBackTheSame) {

@@ -210,7 +210,9 @@ TEST_F(RefusalTest, FilesHoldingSchemaObjectsOfAnotherMaker) {
   };
   plant("Standrd.TPS", "",
         "CREATE TRIGGER t AFTER INSERT ON qx_record BEGIN DELETE FROM qx_record WHERE id <> new.id; END");
-  ExpectRefusal({"STANDRD.tps?", "/K", "/E:STANDRD.tpe?", "/A"}, 1, "a trigger \"t\"");
+  // The cause alone: nothing of a password, which a plain file has not.
+  ExpectRefusal({"STANDRD.tps?", "/K", "/E:STANDRD.tpe?", "/A"}, 1,
+                "(the file holds a trigger \"t\", which is not the store's)\n");
   plant("ENCRYPT.tpe", "xk", "CREATE VIEW v AS SELECT * FROM qx_record");
   ExpectRefusal({"ENCRYPT.tps?xk", "/K", "/E:ENCRYPT.tpe?xk", "/A"}, 1, "a view \"v\"");
 }

@@ -14,6 +14,7 @@ namespace {
 using store::KeepDerivedKeys;
 using store::KeyDerivations;
 using store::KeysHeld;
+using store::NewFilesReuseHeldKeys;
 
 std::unique_ptr<FileDecl> Enciphered(const std::string& name, const std::string& owner = "xk") {
   FileAttributes attrs = CreateThread();
@@ -108,6 +109,56 @@ TEST(CipherKeysTest, NewFilesHaveTheCurrentFormatAndASaltOfTheirOwn) {
   const std::string bytesB = FileBytes(dir / "B.TPS");
   EXPECT_EQ(bytesA.size() % 4096, 0u) << "the current format's pages";
   EXPECT_NE(bytesA.substr(0, 16), bytesB.substr(0, 16)) << "each file its own salt";
+}
+
+// While new files reuse held keys, a file the thread creates takes the key last used with
+// its password, not another password's, and derives nothing; it opens under its password
+// later, when that key is derived again from the password and the shared salt. Another
+// thread's new file has a salt of its own.
+TEST(CipherKeysTest, UnderReuseANewFileTakesTheHeldKeyOfItsPassword) {
+  TempDir dir;
+  auto a = Enciphered(dir / "A");
+  auto b = Enciphered(dir / "B", "ab");
+  auto c = Enciphered(dir / "C");
+  auto d = Enciphered(dir / "D", "ab");
+  auto e = Enciphered(dir / "E");
+  {
+    KeepDerivedKeys keep;
+    NewFilesReuseHeldKeys reuse;
+    uint64_t before = KeyDerivations();
+    CREATE(*a);
+    CREATE(*b);
+    EXPECT_EQ(KeyDerivations() - before, 2u) << "no key of either password held yet";
+    before = KeyDerivations();
+    for (auto* f : {c.get(), d.get()}) {
+      CREATE(*f);
+      ASSERT_EQ(RtErrorCode(), 0);
+      OPEN(*f, 0x42);
+      AddStandrd(*f, 1, "Kept");
+      CLOSE(*f);
+    }
+    EXPECT_EQ(KeyDerivations() - before, 0u);
+    EXPECT_EQ(KeysHeld(), 2u);
+    std::thread([&] {
+      CREATE(*e);
+      EXPECT_EQ(RtErrorCode(), 0);
+    }).join();
+    EXPECT_EQ(KeyDerivations() - before, 1u) << "another thread's new file derives a key of its own";
+  }
+  EXPECT_EQ(KeysHeld(), 0u) << "wiped when the scopes end";
+  EXPECT_EQ(FileBytes(dir / "C.TPS").substr(0, 16), FileBytes(dir / "A.TPS").substr(0, 16));
+  EXPECT_EQ(FileBytes(dir / "D.TPS").substr(0, 16), FileBytes(dir / "B.TPS").substr(0, 16));
+  EXPECT_NE(FileBytes(dir / "E.TPS").substr(0, 16), FileBytes(dir / "A.TPS").substr(0, 16));
+  for (auto* f : {c.get(), d.get()}) {
+    const uint64_t before = KeyDerivations();
+    OPEN(*f, 0x40);
+    ASSERT_EQ(RtErrorCode(), 0) << RtPushFileErrorText();
+    SETfile(*f);
+    NEXT(*f);
+    EXPECT_EQ(f->Record<StandrdRecord>().NAME.clipped(), "Kept");
+    CLOSE(*f);
+    EXPECT_EQ(KeyDerivations() - before, 1u);
+  }
 }
 
 }  // namespace
