@@ -114,41 +114,8 @@ LONG BrowseWindowId() {
 
 // ---- The pages expected, from the generated records alone ----------------------------
 
-// A record in the name order: its name upper-cased (the key compares without regard to
-// case; names are at most 10 characters, all above the blank, so zero padding sorts as the
-// key's blank padding does), then its record pointer.
-struct Ordered {
-  std::array<char, 12> name{};
-  uint32_t id = 0;
-  bool operator<(const Ordered& o) const { return name != o.name ? name < o.name : id < o.id; }
-};
-
-std::array<char, 12> UpperName(std::string_view text) {
-  std::array<char, 12> a{};
-  for (size_t i = 0; i < text.size() && i < a.size(); ++i) a[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
-  size_t n = std::min(text.size(), a.size());
-  while (n > 0 && a[n - 1] == ' ') a[--n] = 0;
-  return a;
-}
-
-std::vector<Ordered> NameOrder(uint64_t n) {
-  std::vector<Ordered> v(n);
-  StandrdRecord r;
-  for (uint64_t i = 0; i < n; ++i) {
-    bench::MakeStandrdRecord(i, &r);
-    v[i].name = UpperName(r.NAME.view());
-    v[i].id = static_cast<uint32_t>(i + 1);
-  }
-  std::sort(v.begin(), v.end());
-  return v;
-}
-
-// The first place in the order at or after the name `text` (upper-cased as the key is).
-size_t LowerBound(const std::vector<Ordered>& order, std::string_view text) {
-  Ordered probe;
-  probe.name = UpperName(text);
-  return static_cast<size_t>(std::lower_bound(order.begin(), order.end(), probe) - order.begin());
-}
+using bench::Ordered;
+using bench::LowerBound;
 
 // The page from place `top` on, the end of the file keeping it full.
 size_t PageFrom(const std::vector<Ordered>& order, size_t top) {
@@ -205,7 +172,7 @@ Figures Measure(uint64_t n) {
 
   // The browse.
   {
-    const std::vector<Ordered> order = NameOrder(n);
+    const std::vector<Ordered> order = bench::StandrdNameOrder(n);
     auto t0 = Clock::now();
     for (int i = 0; i < reps; ++i) {
       BrowseProcedure b(StandrdBrowse());
