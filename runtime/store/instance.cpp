@@ -139,8 +139,10 @@ void CloseInstance(Instance& in) {
     for (auto& k : in.keys) {
       k.fwdEq.Finalize();
       k.fwdGt.Finalize();
+      k.fwdGe.Finalize();
       k.bwdEq.Finalize();
       k.bwdLt.Finalize();
+      k.bwdLe.Finalize();
     }
     in.keys.clear();
     for (Stmt* s : {&in.insert, &in.update, &in.remove, &in.byId, &in.versionOf, &in.fwdRec, &in.bwdRec,
