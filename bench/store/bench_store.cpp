@@ -9,7 +9,7 @@
 //   REGETfile       of a stored record position on the page
 // each in microseconds per call (a page counts as one call), beside the same reads done
 // directly with prepared SQLite statements on the same file in the same run, and their
-// ratio. The page reads are bracketed with QUICKSCAN on/off, as the browses send it.
+// ratio (each way timed in rounds in turn, the best round counting). The page reads are bracketed with QUICKSCAN on/off, as the browses send it.
 // Every timed read is checked: the record pointers each page (or locate, or REGETfile)
 // read, noted as it reads them, must be those expected from the generated records'
 // name order computed apart (standrd_records.h); the run fails otherwise. Both sides note
@@ -224,10 +224,27 @@ FillFigures MeasureFill(const std::string& work, uint64_t n, bool append, const 
 // Times `body` run `reps` times; microseconds per run.
 template <class F>
 double Micro(int reps, F body) {
-  for (int i = 0; i < reps / 10 + 1; ++i) body();  // warm the cache
   const auto t0 = Clock::now();
   for (int i = 0; i < reps; ++i) body();
   return Seconds(t0, Clock::now()) * 1e6 / reps;
+}
+
+constexpr int kReadRounds = 5;
+
+// Times the store's way and the direct way of the same reads in rounds of `reps` runs
+// each, in turn (store, direct, direct, store ...), after a warming run of each, so that
+// a drift in the machine's state weighs on both alike; the best round of each counts.
+template <class Ours, class Base>
+void MicroPair(int reps, Ours ours, Base base, double* oursUs, double* baseUs) {
+  Micro(reps / 10 + 1, ours);
+  Micro(reps / 10 + 1, base);
+  *oursUs = *baseUs = 1e300;
+  for (int i = 0; i < kReadRounds; ++i) {
+    const bool oursFirst = i % 2 == 0;
+    if (oursFirst) *oursUs = std::min(*oursUs, Micro(reps / kReadRounds, ours));
+    *baseUs = std::min(*baseUs, Micro(reps / kReadRounds, base));
+    if (!oursFirst) *oursUs = std::min(*oursUs, Micro(reps / kReadRounds, ours));
+  }
 }
 
 struct PageFigures {
@@ -299,7 +316,7 @@ PageFigures MeasurePages(FileDecl& f, int reps, const std::vector<bench::Ordered
     }();
     const size_t directFirst = p == 0 ? 0 : bench::LowerBound(order, name);
     const size_t directLast = bench::UpperBound(order, lastName) - 1;
-    out.ours[0][p] = Micro(reps, [&] {
+    MicroPair(reps, [&] {
       SEND(f, "QUICKSCAN=on");
       if (p == 0) SETkey(byName);
       else RESETkey(byName, firstPos[p]);
@@ -309,12 +326,11 @@ PageFigures MeasurePages(FileDecl& f, int reps, const std::vector<bench::Ordered
       }
       SEND(f, "QUICKSCAN=off");
       CheckRead(order, top[p], true, ids, 20, "NEXT", p);
-    });
-    out.base[0][p] = Micro(reps, [&] {
+    }, [&] {
       const int got = direct.Range(true, p == 0 ? std::string() : firstImage[p], 20, ids);
       CheckRead(order, directFirst, true, ids, 20, "direct forward", p, got);
-    });
-    out.ours[1][p] = Micro(reps, [&] {
+    }, &out.ours[0][p], &out.base[0][p]);
+    MicroPair(reps, [&] {
       SEND(f, "QUICKSCAN=on");
       RESETkey(byName, lastPos[p]);
       for (int i = 0; i < 20; ++i) {
@@ -323,30 +339,27 @@ PageFigures MeasurePages(FileDecl& f, int reps, const std::vector<bench::Ordered
       }
       SEND(f, "QUICKSCAN=off");
       CheckRead(order, top[p] + 19, false, ids, 20, "PREVIOUS", p);
-    });
-    out.base[1][p] = Micro(reps, [&] {
+    }, [&] {
       const int got = direct.Range(false, lastImage[p], 20, ids);
       CheckRead(order, directLast, false, ids, 20, "direct backward", p, got);
-    });
-    out.ours[2][p] = Micro(reps, [&] {
+    }, &out.ours[1][p], &out.base[1][p]);
+    MicroPair(reps, [&] {
       r.NAME = firstName[p];
       SETkeykey(byName, byName);
       NEXT(f);
       ids[0] = r.CUSID;
       CheckRead(order, directFirst, true, ids, 1, "locate", p);
-    });
-    out.base[2][p] = Micro(reps, [&] {
+    }, [&] {
       const int got = direct.Range(true, firstImage[p], 1, ids);
       CheckRead(order, directFirst, true, ids, 1, "direct locate", p, got);
-    });
+    }, &out.ours[2][p], &out.base[2][p]);
     const int64_t id = std::stoll(filePos[p].substr(1));
-    out.ours[3][p] = Micro(reps * 5, [&] {
+    MicroPair(reps * 5, [&] {
       REGETfile(f, filePos[p]);
       if (r.CUSID != id) bench::Die(std::string("REGETfile, ") + kPages[p] + " page: the wrong record");
-    });
-    out.base[3][p] = Micro(reps * 5, [&] {
+    }, [&] {
       if (direct.ById(id) != id) bench::Die(std::string("direct REGETfile, ") + kPages[p] + " page: the wrong record");
-    });
+    }, &out.ours[3][p], &out.base[3][p]);
   }
   CLOSE(f);
   return out;
