@@ -81,6 +81,8 @@ bool Crypt(const LayerFile& f, sqlite3_int64 offset, const unsigned char* from, 
   return true;
 }
 
+// ---- Every file -------------------------------------------------------------------------
+
 LayerFile* Of(sqlite3_file* f) { return reinterpret_cast<LayerFile*>(f); }
 sqlite3_file* Below(sqlite3_file* f) { return Of(f)->below; }
 const sqlite3_io_methods& M(sqlite3_file* f) { return *Below(f)->pMethods; }
@@ -92,6 +94,14 @@ int Close(sqlite3_file* f) {
   Of(f)->below = nullptr;
   return rc;
 }
+int Truncate(sqlite3_file* f, sqlite3_int64 size) { return M(f).xTruncate(Below(f), size); }
+int Sync(sqlite3_file* f, int flags) { return M(f).xSync(Below(f), flags); }
+int FileSize(sqlite3_file* f, sqlite3_int64* size) { return M(f).xFileSize(Below(f), size); }
+int Lock(sqlite3_file* f, int level) { return M(f).xLock(Below(f), level); }
+int Unlock(sqlite3_file* f, int level) { return M(f).xUnlock(Below(f), level); }
+int CheckReservedLock(sqlite3_file* f, int* out) { return M(f).xCheckReservedLock(Below(f), out); }
+int SectorSize(sqlite3_file* f) { return M(f).xSectorSize(Below(f)); }
+int DeviceCharacteristics(sqlite3_file* f) { return M(f).xDeviceCharacteristics(Below(f)); }
 
 // ---- A file passed through as it is -------------------------------------------------------
 
@@ -150,12 +160,6 @@ int TempWrite(sqlite3_file* f, const void* buf, int amount, sqlite3_int64 offset
   return M(f).xWrite(Below(f), scratch.data(), amount, offset);
 }
 
-int Truncate(sqlite3_file* f, sqlite3_int64 size) { return M(f).xTruncate(Below(f), size); }
-int Sync(sqlite3_file* f, int flags) { return M(f).xSync(Below(f), flags); }
-int FileSize(sqlite3_file* f, sqlite3_int64* size) { return M(f).xFileSize(Below(f), size); }
-int Lock(sqlite3_file* f, int level) { return M(f).xLock(Below(f), level); }
-int Unlock(sqlite3_file* f, int level) { return M(f).xUnlock(Below(f), level); }
-int CheckReservedLock(sqlite3_file* f, int* out) { return M(f).xCheckReservedLock(Below(f), out); }
 int TempFileControl(sqlite3_file* f, int op, void* arg) {
   // No mapping: a mapped file would hand the engine the enciphered bytes.
   if (op == SQLITE_FCNTL_MMAP_SIZE) {
@@ -164,8 +168,6 @@ int TempFileControl(sqlite3_file* f, int op, void* arg) {
   }
   return M(f).xFileControl(Below(f), op, arg);
 }
-int SectorSize(sqlite3_file* f) { return M(f).xSectorSize(Below(f)); }
-int DeviceCharacteristics(sqlite3_file* f) { return M(f).xDeviceCharacteristics(Below(f)); }
 // The engine falls back to reading when a fetch gives no memory.
 int TempFetch(sqlite3_file*, sqlite3_int64, int, void** p) {
   *p = nullptr;

@@ -12,9 +12,14 @@
 // The cipher is AES-256 in counter mode (OpenSSL's libcrypto, which the engine itself
 // uses) under a key drawn at random once per process and kept only in its memory, with a
 // random nonce per temporary file and the byte offset as the counter, so any part of a
-// file can be read or rewritten on its own. The engine deletes its temporary files as it
-// opens them; nothing written through this layer can be read by another process or after
-// this one ends.
+// file can be read or rewritten on its own. A place written twice in one temporary file
+// is enciphered with the same key stream both times (a sort writes each place once; only
+// a sort too large for a single merge pass, over 16 spills of the page cache's size,
+// writes parts of its second file again). The engine deletes its temporary files as it
+// opens them, and the key never leaves this process's memory.
+//
+// Every file of a connection goes through the layer (the data file and its journal as
+// they are), over the default layer at the time it is opened.
 #pragma once
 
 namespace qx::store {
