@@ -28,7 +28,11 @@
 // children, so this process stays small: a process started with posix_spawn reports at
 // least the starting process's peak memory, which is printed as the floor under them.
 //
-// Usage: bench_recfix [--records N] [--small N] [--dir D]   (defaults 1000000, 100000, /tmp)
+// --recfix names another build's RECFIX to time in this build's place, so that two
+// builds' programs are timed against the same baselines.
+//
+// Usage: bench_recfix [--records N] [--small N] [--dir D] [--recfix PATH]
+//        (defaults 1000000, 100000, /tmp, this build's RECFIX)
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -216,15 +220,15 @@ int DirectConversion(const std::string& dir, const Subject& subject) {
 
 constexpr int kRounds = 2;
 
-// This program's own file, for starting it again in a child mode.
-std::string gSelf;
+// This program's own file, for starting it again in a child mode, and the RECFIX timed.
+std::string gSelf, gRecfix = RECFIX_PATH;
 
 Run RunCopy(const std::string& dir) { return bench::Spawn({gSelf, "--copy-child", "master.TPS", "copy.TPS"}, dir, "the copy"); }
 Run RunDirect(const std::string& dir, const Subject& s) {
   return bench::Spawn({gSelf, "--direct-child", ".", s.label}, dir, "the direct conversion");
 }
 Run RunRecfix(const std::string& dir, const Subject& s) {
-  return bench::Spawn({RECFIX_PATH, s.Stem() + ".tps?" + s.owner, "/K", "/E:" + s.Stem() + ".tpe?" + s.owner, "/A"},
+  return bench::Spawn({gRecfix, s.Stem() + ".tps?" + s.owner, "/K", "/E:" + s.Stem() + ".tpe?" + s.owner, "/A"},
                       dir, "RECFIX");
 }
 
@@ -274,10 +278,11 @@ SizeResult Measure(const std::string& work, const Subject& subject, uint64_t rec
 }  // namespace
 
 const char kUsage[] =
-    "usage: bench_recfix [--records N] [--small N] [--dir D]\n"
+    "usage: bench_recfix [--records N] [--small N] [--dir D] [--recfix PATH]\n"
     "  converts generated old-layout Standrd and Encrypt files of N records (default 1000000)\n"
     "  and of --small records (default 100000) in a work directory made in D (default /tmp),\n"
-    "  with RECFIX, directly with the sqlite engine, and by a plain copy; prints the figures\n";
+    "  with RECFIX (this build's, or PATH), directly with the sqlite engine, and by a plain\n"
+    "  copy; prints the figures\n";
 
 int main(int argc, char** argv) {
   // The modes in which this program starts itself for a measured run.
@@ -295,14 +300,17 @@ int main(int argc, char** argv) {
   gSelf = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) Die("cannot find this program's own file");
 
+  gRecfix = bench::Flag(argc, argv, "--recfix", gRecfix);
+  if (::access(gRecfix.c_str(), X_OK) != 0) Die("no program " + gRecfix);
   uint64_t big = bench::NumberFlag(argc, argv, "--records", 1000000), small = bench::NumberFlag(argc, argv, "--small", 100000);
   if (small < 1000) small = 1000;
   if (big < small) big = small;
   const std::string work = bench::MakeWorkDirectory(bench::Flag(argc, argv, "--dir", "/tmp"), "recfix");
 
   std::printf("bench_recfix: old-layout files to today's layout, each way from a fresh synced copy of\n"
-              "the same file, each a fresh process; best of %d runs; every result checked record by record\n",
-              kRounds);
+              "the same file, each a fresh process; best of %d runs; every result checked record by record\n"
+              "  RECFIX: %s\n",
+              kRounds, gRecfix.c_str());
   std::vector<SizeResult> results;
   for (const Subject& s : kSubjects) {
     for (uint64_t n : {small, big}) results.push_back(Measure(work, s, n));
