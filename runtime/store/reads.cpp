@@ -54,10 +54,12 @@ bool Run(Instance& in, Stmt& s, int limitParam, size_t want, bool withImage) {
 // Rows of the anchor's own key value a single look-up passes over before it gives up.
 constexpr int kMaxPassedOver = 4;
 
+enum class RunResult { kRead, kTooManyPassedOver, kFailed /* error set */ };
+
 // Runs the statement from the key value `image` on (Ge forward, Le backward), passing over
 // the rows of that value whose record pointer is not beyond `bound` (forward: not above;
 // backward: not below), and adds up to `want` of the rows after them to the fetched rows.
-enum class RunResult { kRead, kTooManyPassedOver, kFailed /* error set */ };
+// Gives up, with nothing fetched, when more than kMaxPassedOver rows are to be passed over.
 RunResult RunFrom(Instance& in, Stmt& s, const std::string& image, bool fwd, int64_t bound, size_t want) {
   s.BindBlobStatic(1, image.data(), image.size());
   s.Bind(2, static_cast<int64_t>(want) + kMaxPassedOver);
