@@ -15,9 +15,11 @@
 // are checked against the page expected, computed independently from the generated
 // records (sorted by name, then by record pointer), and the run fails on a difference.
 // Only the action and its serving are timed, not the check. Beside it, a baseline of the
-// same reads done directly with the store's operations in the same run (a page: RESETkey or SETkey/SETkeykey, then 11 NEXT or PREVIOUS bracketed by
-// QUICKSCAN; opening: OPEN, the first page, the first and the last record, CLOSE), and
-// their ratio. Each size runs in a child process of its own, whose peak memory is printed.
+// same reads done directly with the store's operations in the same run (a page: RESETkey
+// or SETkey/SETkeykey, then 11 NEXT or PREVIOUS bracketed by QUICKSCAN, PageDown's with
+// the last row shown read first; opening: OPEN, the first page, the first and the last
+// record, CLOSE), and their ratio. Each size runs in a child process of its own, whose
+// peak memory is printed (it holds the expected name order too: 16 bytes a record).
 //
 // Usage: bench_browse [--small N] [--records N] [--dir D]
 #include <algorithm>
@@ -146,10 +148,12 @@ void CheckPage(LONG window, const std::vector<Ordered>& order, size_t top, const
   if (!why.empty()) bench::Die(std::string(action) + ": the page is not the one expected: " + why);
 }
 
-// One page read directly: `reads` NEXT (or PREVIOUS) bracketed by QUICKSCAN.
-void DirectPage(bool forward) {
+// One page read directly: kPage NEXT (or PREVIOUS) bracketed by QUICKSCAN; with
+// `anchorFirst`, the row the cursor was reset to read first (in the same read-ahead), as
+// the browse reads it to go on from there.
+void DirectPage(bool forward, bool anchorFirst = false) {
   SEND(Standrd, "QUICKSCAN=on");
-  for (int i = 0; i < kPage; ++i) {
+  for (int i = 0; i < kPage + (anchorFirst ? 1 : 0); ++i) {
     if (forward) NEXT(Standrd);
     else PREVIOUS(Standrd);
   }
@@ -251,8 +255,7 @@ Figures Measure(uint64_t n) {
     auto a = Clock::now();
     for (int i = 0; i < pages; ++i) {
       RESETkey(byName, last);
-      NEXT(Standrd);  // the row shown, then the page below it
-      DirectPage(true);
+      DirectPage(true, true);  // the row shown, then the page below it
       last = POSITIONkey(byName);
     }
     f.store[1] = Microseconds(a, Clock::now()) / pages;
@@ -345,7 +348,7 @@ int main(int argc, char** argv) {
     }
     std::printf("\n");
   }
-  std::printf("\nPeak memory of one size's run, filling included (getrusage, KiB): %llu records %ld, %llu records %ld\n",
+  std::printf("\nPeak memory of one size's run, filling and the expected name order included (getrusage, KiB): %llu records %ld, %llu records %ld\n",
               static_cast<unsigned long long>(small), peak[0], static_cast<unsigned long long>(big), peak[1]);
   std::filesystem::remove_all(work);
   return 0;

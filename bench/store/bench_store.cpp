@@ -19,7 +19,8 @@
 // conversion takes), each beside the same inserts done by direct SQL under the store's
 // settings, in alternating runs (see MeasureFill). Each size runs in a process of its
 // own, whose peak memory (getrusage) is printed, with a third size (--mid, default
-// 100000) to show where it levels off.
+// 100000) to show where it levels off; it includes the expected name order (16 bytes a
+// record).
 //
 // Usage: bench_store [--records N] [--small N] [--mid N] [--dir D]
 #include <sqlite3.h>
@@ -432,7 +433,7 @@ int main(int argc, char** argv) {
       std::printf("\n");
     }
   }
-  std::printf("\nPeak memory of the whole run for one size (getrusage, KiB): ");
+  std::printf("\nPeak memory of the whole run for one size, the expected name order included (getrusage, KiB): ");
   for (int s = 0; s < 3; ++s)
     std::printf("%s%llu records %ld", s ? ", " : "", static_cast<unsigned long long>(sizes[s]), results[s].peakKb);
   std::printf("\n(the engine's page cache is bounded at 8 MiB per connection; a file smaller than that\n"
