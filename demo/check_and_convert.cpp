@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "demo/conversion_leftovers.h"
 #include "demo/data_files.h"
 #include "runtime/store/file.h"
 #include "runtime/sys/directories.h"
@@ -146,12 +147,19 @@ void CheckAndConvertDataFiles(const ConversionVariables& vars) {
   // Another converter of this directory, in this program or another, waits here until
   // this pass is over and then finds the files current: the passes share VHtemp and the
   // work names, which one pass's clean-up would take from under the other.
+  // RECFIX keeps the lock while it runs, even when this program is killed meanwhile: the
+  // next pass waits for it, then finds its file converted.
   DirectoryLock passLock("");
+  passLock.ShareWithChildPrograms();
+  // What an interrupted pass left goes first, and what this one leaves goes at its end.
+  const std::vector<const FileDecl*> files{&Standrd, &Encrypt, &VeryLongName, &Varname};
+  RemoveConversionLeftovers(files);
   CheckAndConvertFile(Standrd, vars);
   CheckAndConvertFile(Encrypt, vars);
   CheckAndConvertFile(VeryLongName, vars);
   CheckAndConvertFile(Varname, vars);
   if (vars.ConversionDone != 0) RtRemoveDirectory(vars.TempDirPath.view());  // a leftover inside keeps it
+  RemoveConversionLeftovers(files);
 }
 
 }  // namespace qx

@@ -9,7 +9,10 @@
 //   if (ConversionDone != 0) RtRemoveDirectory(TempDirPath);   // result not looked at
 //
 // A pass holds the working directory's lock (runtime/sys/directory_lock.h) from its start
-// to its end, so the passes of two converters of one directory never interleave.
+// to its end, and shares it with the RECFIX it runs, so the passes of two converters of
+// one directory never interleave, nor a pass with the RECFIX of a pass that was killed.
+// Before and after its four files, a pass removes the work names an interrupted pass may
+// have left (conversion_leftovers.h), whether or not a file needs converting.
 //
 // Work files of one conversion, named after the file's base name (the declared name up to
 // its first "."): the sub-directory "VHtemp" of the working directory, the example file

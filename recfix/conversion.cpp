@@ -2,6 +2,7 @@
 #include "recfix/conversion.h"
 
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include "recfix/file_names.h"
 #include "recfix/record_mapping.h"
 #include "recfix/stored_decl.h"
+#include "runtime/store/cipher_keys.h"
 #include "runtime/store/companion_files.h"
 #include "runtime/store/store.h"
 #include "runtime/sys/paths.h"
@@ -35,15 +37,18 @@ std::string ErrorText() {
   return t;
 }
 
-// What a failed reading of a stored layout most likely means.
-std::string Hint(LONG code, const std::string& owner) {
+// What a failed reading of a stored layout means where the detail does not say it: the
+// engine's "file is not a database" for a file it was to decipher, a permission refused.
+// The store's own details (a damaged layout, a FIFO, another opener) say it themselves.
+std::string Hint(LONG code) {
+  const std::string detail = RtPushFileErrorCode();
   switch (code) {
     case kFileNotFound: return ": there is no such file";
     case kPathNotFound: return ": its directory does not exist";
-    case kAccessDenied: return ": the owner password is wrong, or another program denies reading it";
-    case kInvalidDataFile:
-      return owner.empty() ? ": it is not a data file (an enciphered one needs its owner password after \"?\")"
-                           : ": it is not a data file";
+    case kAccessDenied:
+      if (detail == std::to_string(SQLITE_NOTADB)) return ": the owner password is wrong";
+      if (detail == std::to_string(EACCES)) return ": this user may not read it";
+      return {};
     case kFileIsLocked: return ": another program holds it locked";
     default: return {};
   }
@@ -79,7 +84,7 @@ class Conversion {
   ~Conversion() { DiscardWorkFile(); }
 
   Outcome Run() {
-    if (ReadLayouts() && HoldDataFile() && BuildWorkFile() && ReplaceDataFile()) out_.converted = true;
+    if (ReadLayouts() && PlanMapping() && HoldDataFile() && BuildWorkFile() && ReplaceDataFile()) out_.converted = true;
     DiscardWorkFile();
     if (data_) CLOSE(*data_);
     return std::move(out_);
@@ -101,12 +106,32 @@ class Conversion {
     if (ReadStoredLayout(args_.exampleFile, args_.exampleOwner, &example_) != 0) {
       const LONG code = RtErrorCode();
       return Fail("the example file " + args_.exampleFile + " cannot be read: " + ErrorText() +
-                  Hint(code, args_.exampleOwner));
+                  Hint(code));
     }
     if (ReadStoredLayout(args_.dataFile, args_.dataOwner, &old_) != 0) {
       const LONG code = RtErrorCode();
-      return Fail("the data file cannot be read: " + ErrorText() + Hint(code, args_.dataOwner));
+      return Fail("the data file cannot be read: " + ErrorText() + Hint(code));
     }
+    // Reading needs no journal, writing does: a file whose journal cannot be named beside
+    // it would convert, and then fail every program that writes to it.
+    const std::string dataPath = RtResolvePath(DataFileStoreName(args_.dataFile));
+    if (store::JournalNameTooLong(dataPath))
+      return Fail("its name is too long: the journal the store keeps beside a data file while writing it (the name "
+                  "followed by \"-journal\") would be longer than a name may be in its directory; it is unchanged");
+    return true;
+  }
+
+  // How the records will be converted, said before anything is written: each field that
+  // is dropped, and each that cannot take its old field's values. A conversion that would
+  // keep no field of the data file is refused: its records would all be zero or blank.
+  bool PlanMapping() {
+    mapping_ = std::make_unique<RecordMapping>(old_.layout, example_.layout, example_.keys);
+    if (!mapping_->KeepsAnyField())
+      return Fail("no field of the data file has a field of the same name and kind in the example file " +
+                  args_.exampleFile + ", so the conversion would keep nothing of its records; it is unchanged");
+    for (const std::string& n : mapping_->dropped())
+      out_.notes.push_back(n + " is dropped: the example file has no field of that name");
+    for (const std::string& n : mapping_->unconvertible()) out_.notes.push_back(n + "; it is left empty");
     return true;
   }
 
@@ -160,8 +185,7 @@ class Conversion {
 
     // The records go to the new file a batch at a time (APPENDrecords), converted into
     // the batch as they are read.
-    RecordMapping mapping(old_.layout, example_.layout, example_.keys);
-    for (const std::string& n : mapping.unconvertible()) out_.notes.push_back(n + "; it is left empty");
+    RecordMapping& mapping = *mapping_;
     const unsigned char* from = data_->RecordBuffer();
     const size_t length = example_.layout.length();
     const size_t perBatch = std::clamp<size_t>(kBatchBytes / length, 1, kMaxRecordsPerBatch);
@@ -254,6 +278,7 @@ class Conversion {
   Outcome out_;
   StoredLayout example_, old_;
   std::unique_ptr<FileDecl> data_, work_;
+  std::unique_ptr<RecordMapping> mapping_;
   std::string dataPath_, workPath_;
   bool inTransaction_ = false;
 };
@@ -261,6 +286,9 @@ class Conversion {
 }  // namespace
 
 Outcome ConvertDataFile(const Arguments& args, const std::atomic<bool>& stop) {
+  // The files are opened, closed and opened again: each enciphered one's key is derived
+  // once for the whole run.
+  store::KeepDerivedKeys keep;
   Conversion c(args, stop);
   return c.Run();
 }

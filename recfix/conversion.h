@@ -34,11 +34,14 @@ struct Outcome {
   bool converted = false;
   uint64_t records = 0;            // records written to the new file
   std::string error;               // why not, when not converted: "<file>: <what> ..."
-  std::vector<std::string> notes;  // values that could not be kept whole, fields that
-                                   // could not be converted (the conversion went on)
+  std::vector<std::string> notes;  // one per field: values that could not be kept whole,
+                                   // fields that could not be converted or are dropped
+                                   // (the conversion went on)
 };
 
-// Converts the data file of `args`. `stop`, when set (by a signal handler, say), ends the
+// Converts the data file of `args`. Refused, the data file unchanged, when its stored
+// layout or the example's cannot be used (the store checks it) or when no field of the
+// data file would carry over to the example's layout. `stop`, when set (by a signal handler, say), ends the
 // conversion before the data file is replaced, as a failure.
 Outcome ConvertDataFile(const Arguments& args, const std::atomic<bool>& stop);
 

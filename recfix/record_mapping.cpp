@@ -143,8 +143,10 @@ bool AutoNumbered(const std::vector<KeyDef>& keys, const FieldDef& field) {
 RecordMapping::RecordMapping(const RecordLayout& from, const RecordLayout& to, const std::vector<KeyDef>& toKeys)
     : empty_(to.length()) {
   RtClearGroup(empty_.data(), to);
+  std::vector<bool> taken(from.fields().size(), false);
   for (const FieldDef& t : to.fields()) {
     const int i = MatchField(from, t);
+    if (i >= 0) taken[static_cast<size_t>(i)] = true;
     if (i < 0) {
       if (!IsText(t.type) && AutoNumbered(toKeys, t)) steps_.push_back(Step{Op::kRecordNumber, {}, t});
       continue;
@@ -159,6 +161,16 @@ RecordMapping::RecordMapping(const RecordLayout& from, const RecordLayout& to, c
     else if (IsText(t.type)) s.op = Op::kText;
     steps_.push_back(s);
   }
+  for (size_t i = 0; i < taken.size(); ++i) {
+    if (!taken[i]) dropped_.push_back(from.fields()[i].name + " (" + TypeText(from.fields()[i]) + ")");
+  }
+}
+
+bool RecordMapping::KeepsAnyField() const {
+  for (const Step& s : steps_) {
+    if (s.op != Op::kRecordNumber) return true;
+  }
+  return false;
 }
 
 void RecordMapping::Apply(const unsigned char* from, unsigned char* to) {

@@ -9,7 +9,8 @@
 // number for the integer types) and text becomes text (STRING and CSTRING, cut or padded
 // to the new width; a STRING's trailing blanks are padding, so a CSTRING takes the text
 // without them). A new field, or one whose old field is text where it is now a number or
-// the other way round, starts zero or blank; old fields without a new one are dropped.
+// the other way round, starts zero or blank; old fields without a new one are dropped
+// (listed by dropped()).
 //
 // A new numeric field that a key of the new layout marked auto-numbered numbers (the
 // key's last component) is the exception: it is numbered 1, 2, 3 ... in the order the
@@ -41,6 +42,12 @@ class RecordMapping {
   // number to text), as "NEW:NAME (LONG) cannot take OLD:NAME (STRING(20))".
   const std::vector<std::string>& unconvertible() const { return unconvertible_; }
 
+  // Fields of the old layout that no field of the new one takes, as "OLD:NAME (STRING(20))".
+  const std::vector<std::string>& dropped() const { return dropped_; }
+
+  // Whether any field of the new layout takes its values from an old field.
+  bool KeepsAnyField() const;
+
   // For every field that lost content in the records applied so far: "STD:NAME: 3 values
   // cut to 10 characters", "X:COUNT: 2 values held at the ends of SHORT".
   std::vector<std::string> Losses() const;
@@ -57,6 +64,7 @@ class RecordMapping {
   std::vector<Step> steps_;
   uint64_t applied_ = 0;  // records converted so far
   std::vector<std::string> unconvertible_;
+  std::vector<std::string> dropped_;
 };
 
 }  // namespace qx::recfix

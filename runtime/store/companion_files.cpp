@@ -11,6 +11,7 @@
 #include <fstream>
 #include <thread>
 
+#include "runtime/store/schema_check.h"
 #include "runtime/sys/error_state.h"
 #include "runtime/sys/runtime_lock.h"
 
@@ -54,7 +55,8 @@ class EngineLock : public RtSettledFile {
   EngineLock& operator=(const EngineLock&) = delete;
 
   Outcome Take() {
-    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK ||
+        DefendConnection(db_) != SQLITE_OK)
       return Outcome::kRefused;
     // Any read makes the engine roll back a journal that no live writer holds. It fails
     // for an enciphered file (no password), but only after the roll-back.
@@ -88,6 +90,14 @@ class EngineLock : public RtSettledFile {
 [[maybe_unused]] const bool kSettlerInstalled = (RtInstallFileSettler(&SettleDataFile), true);
 
 }  // namespace
+
+bool JournalNameTooLong(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const size_t nameLength = path.size() - (slash == std::string::npos ? 0 : slash + 1);
+  const long max = ::pathconf(dir.c_str(), _PC_NAME_MAX);
+  return max > 0 && nameLength + std::char_traits<char>::length(kJournal) > static_cast<size_t>(max);
+}
 
 std::string JournalOf(const std::string& path) { return path + kJournal; }
 

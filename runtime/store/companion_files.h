@@ -23,6 +23,11 @@ namespace qx::store {
 // The rollback journal's name for the data file at host path `path`.
 std::string JournalOf(const std::string& path);
 
+// True when the directory of the data file at `path` cannot hold its journal's name (the
+// name with "-journal" is longer than a name there may be): such a file can be read, but
+// never written.
+bool JournalNameTooLong(const std::string& path);
+
 // The companion files of `path` that exist.
 std::vector<std::string> CompanionsOf(const std::string& path);
 

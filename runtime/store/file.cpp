@@ -8,10 +8,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include "runtime/store/cipher_keys.h"
 #include "runtime/store/companion_files.h"
 #include "runtime/store/data_file_name.h"
 #include "runtime/store/instance.h"
 #include "runtime/store/schema.h"
+#include "runtime/store/schema_check.h"
 #include "runtime/store/stored_layout.h"
 #include "runtime/text/strings.h"
 
@@ -38,6 +40,15 @@ bool DirectoryMissing(const std::string& path) {
   return ::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
 }
 
+// Why a file that is neither a regular file nor a directory is no data file.
+std::string NotRegularText(const struct stat& st) {
+  const char* what = S_ISFIFO(st.st_mode)                        ? "a FIFO"
+                     : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
+                     : S_ISSOCK(st.st_mode)                       ? "a socket"
+                                                                  : "no regular file";
+  return std::string("not a data file: the name leads to ") + what;
+}
+
 bool KeyedFile(const FileDecl& d) { return d.attributes().encrypt && !d.owner().empty(); }
 
 // Opens a connection to an existing file and reads its stored layout, mapping every way
@@ -53,35 +64,52 @@ LONG ConnectExisting(const std::string& path, int fd, const std::string& owner, 
     SetStoreError(kFileSystemError, "the file is shorter than its header says: it is damaged");
     return kFileSystemError;
   }
+  if (header == Header::kUnreadable) {
+    RtSetFileError(kFileSystemError, std::to_string(errno), std::string("the file cannot be read: ") + std::strerror(errno));
+    return kFileSystemError;
+  }
   if (header == Header::kOther && !keyed) {
-    SetStoreError(kInvalidDataFile, "not a data file");
+    // An enciphered file is whole pages of 1024 bytes or a multiple; without its owner
+    // password it cannot be told from other bytes that happen to fill whole pages.
+    SetStoreError(kInvalidDataFile, size % 1024 == 0
+                                        ? "enciphered, or not a data file: an enciphered file needs its owner password"
+                                        : "not a data file");
     return kInvalidDataFile;
   }
   const bool useKey = keyed && header != Header::kPlain;
   if (waitFor) waitFor->SetWait(waitSeconds);
   int rc = Connect(path, useKey ? owner : std::string(), false, waitFor, db);
-  LoadResult r = LoadResult::kError;
-  if (rc == SQLITE_OK) {
-    r = LoadSchema(*db, stored, state);
-  } else {
-    r = (rc & 0xFF) == SQLITE_NOTADB ? LoadResult::kNotADatabase : LoadResult::kError;
-  }
+  // Nothing of the file is used before its schema is known to be the store's alone.
+  std::string foreign;
+  LoadResult r = rc == SQLITE_OK ? CheckSchemaObjects(*db, &foreign) : LoadResultOf(rc);
+  if (r == LoadResult::kOk) r = LoadSchema(*db, stored, state);
+  // What the engine said when it failed; the connection's own message may be a later one.
+  const auto engineError = [&](LONG c) {
+    if (state->problem.empty()) SetSqlError(c, *db);
+    else RtSetFileError(c, std::to_string(state->engineCode), state->problem);
+    return c;
+  };
   LONG code = kNoError;
   switch (r) {
     case LoadResult::kOk: stored->encrypted = header != Header::kPlain && header != Header::kEmpty; break;
-    case LoadResult::kNotOurs: SetStoreError(code = kInvalidDataFile, "not a data file of this store"); break;
-    case LoadResult::kNotADatabase:
-      // An enciphered file is whole pages of 1024 bytes; one that is cannot be told from a
-      // file keyed with another password, which is what it most likely is.
-      if (useKey && size > 0 && size % 1024 == 0) SetSqlError(code = kAccessDenied, *db);
-      else SetSqlError(code = kInvalidDataFile, *db);
+    case LoadResult::kNotOurs:
+      SetStoreError(code = kInvalidDataFile, foreign.empty() ? "not a data file of this store" : foreign);
       break;
-    case LoadResult::kCorrupt: SetSqlError(code = kFileSystemError, *db); break;
-    case LoadResult::kBusy: SetSqlError(code = kFileIsLocked, *db); break;
-    case LoadResult::kError: SetSqlError(code = kFileSystemError, *db); break;
+    case LoadResult::kDamaged:
+      SetStoreError(code = kInvalidDataFile, "the stored layout is damaged: " + state->problem);
+      break;
+    case LoadResult::kNotADatabase:
+      // An enciphered file is whole pages (of 1024 or 4096 bytes, by its format); one that
+      // is cannot be told from a file keyed with another password, which is what it most
+      // likely is.
+      code = engineError(useKey && size > 0 && size % 1024 == 0 ? kAccessDenied : kInvalidDataFile);
+      break;
+    case LoadResult::kCorrupt: code = engineError(kFileSystemError); break;
+    case LoadResult::kBusy: code = engineError(kFileIsLocked); break;
+    case LoadResult::kError: code = engineError(kFileSystemError); break;
   }
   if (code != kNoError) {
-    sqlite3_close_v2(*db);
+    Disconnect(*db);
     *db = nullptr;
   }
   return code;
@@ -242,6 +270,10 @@ void Open(FileDecl& file, LONG mode, bool keysMayBeSuspended) {
     }
     return;
   }
+  if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    SetStoreError(kInvalidDataFile, NotRegularText(st));
+    return;
+  }
   switch (in.share.Acquire(path, access, recover)) {
     case ShareLock::Result::kOk: break;
     case ShareLock::Result::kHeld: SetStoreError(kFileIsLocked, "another opener holds the file locked"); return;
@@ -378,11 +410,11 @@ void CREATE(FileDecl& file) {
   if (rc == SQLITE_OK) rc = Exec(db, "COMMIT");
   if (rc != SQLITE_OK) {
     SetSqlError((rc & 0xFF) == SQLITE_CANTOPEN ? kAccessDenied : kFileSystemError, db);
-    sqlite3_close_v2(db);
+    Disconnect(db);
     ::unlink(path.c_str());
     return;
   }
-  sqlite3_close_v2(db);
+  Disconnect(db);
   RtClearError();
 }
 
@@ -454,7 +486,7 @@ void BUILDfile(FileDecl& file) {
                         &state) != kNoError)
       return;
     if (!SameLayout(stored, file.layout(), file.keyDefs(), KeyedFile(file))) {
-      sqlite3_close_v2(db);
+      Disconnect(db);
       SetStoreError(kInvalidRecordDeclaration, "the stored fields or keys differ from the declaration");
       return;
     }
@@ -463,7 +495,7 @@ void BUILDfile(FileDecl& file) {
     in.DropReadAhead();  // the images of rows read ahead may be rebuilt
     StoredLayout stored;
     if (LoadSchema(db, &stored, &state) != LoadResult::kOk) {
-      SetSqlError(kFileSystemError, db);
+      SetStoreError(kFileSystemError, state.problem);
       return;
     }
   }
@@ -487,7 +519,7 @@ void BUILDfile(FileDecl& file) {
     if (ownTransaction) Exec(db, "ROLLBACK");
   }
   if (ownConnection) {
-    sqlite3_close_v2(db);
+    Disconnect(db);
   } else if (code == kNoError) {
     in.appending = false;
     for (auto& k : in.keys) k.suspended = false;
@@ -569,6 +601,10 @@ LONG ReadStoredLayout(std::string_view name, std::string_view owner, StoredLayou
     RtSetFileError(DirectoryMissing(path) ? kPathNotFound : kFileNotFound, std::to_string(errno), std::strerror(errno));
     return RtErrorCode();
   }
+  if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    SetStoreError(kInvalidDataFile, NotRegularText(st));
+    return kInvalidDataFile;
+  }
   switch (probe.Acquire(path, readOnly, 0)) {
     case ShareLock::Result::kOk: break;
     case ShareLock::Result::kHeld: SetStoreError(kFileIsLocked, "another opener holds the file locked"); return kFileIsLocked;
@@ -586,7 +622,7 @@ LONG ReadStoredLayout(std::string_view name, std::string_view owner, StoredLayou
   const LONG code = ConnectExisting(path, probe.fd(), std::string(owner), !owner.empty(), &waiter, kOpenWaitSeconds,
                                     &db, out, &state);
   if (code != kNoError) return code;
-  sqlite3_close_v2(db);
+  Disconnect(db);
   RtClearError();
   return kNoError;
 }

@@ -8,7 +8,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "runtime/store/cipher_keys.h"
 #include "runtime/store/engine_settings.h"
+#include "runtime/store/layout_check.h"
+#include "runtime/store/schema_check.h"
 #include "runtime/sys/runtime_lock.h"
 
 namespace qx::store {
@@ -149,7 +152,7 @@ void CloseInstance(Instance& in) {
                     &in.beginRead, &in.endRead})
       s->Finalize();
     in.updateChanged.clear();
-    sqlite3_close_v2(in.db);
+    Disconnect(in.db);
     in.db = nullptr;
   }
   if (tTransaction == &in) tTransaction = nullptr;
@@ -169,15 +172,8 @@ int Connect(const std::string& path, const std::string& owner, bool create, Inst
   if (rc != SQLITE_OK) return rc;
   sqlite3_extended_result_codes(*db, 1);
   sqlite3_busy_handler(*db, BusyHandler, waitFor);
-  if (!owner.empty()) {
-    std::string quoted;
-    for (char c : owner) {
-      quoted.push_back(c);
-      if (c == '\'') quoted.push_back('\'');
-    }
-    const std::string sql = "PRAGMA key = '" + quoted + "'";
-    if ((rc = Exec(*db, sql.c_str())) != SQLITE_OK) return rc;
-  }
+  if ((rc = DefendConnection(*db)) != SQLITE_OK) return rc;
+  if (!owner.empty() && (rc = KeyConnection(*db, owner)) != SQLITE_OK) return rc;
   // A scratch file is worthless until it is complete, so a journal on disk would only be
   // left lying by a killed writer; in memory it still serves ROLLBACK.
   if (waitFor && waitFor->decl && waitFor->decl->attributes().scratch &&
@@ -224,7 +220,9 @@ bool ReadById(Instance& in, int64_t id, Row* row, bool* failed) {
   in.byId.Bind(1, id);
   const int rc = in.byId.Step();
   bool found = false;
-  if (rc == SQLITE_ROW) {
+  if (rc == SQLITE_ROW && !StoredRecordFits(in.byId.Int(0), in.byId.Blob(2).size(), in.decl->layout().length())) {
+    *failed = true;
+  } else if (rc == SQLITE_ROW) {
     row->id = in.byId.Int(0);
     row->ver = in.byId.Int(1);
     row->data.assign(in.byId.Blob(2));

@@ -145,11 +145,12 @@ Instance& InstanceOf(FileDecl& decl);
 // connection, releases the share lock. Never touches the error state.
 void CloseInstance(Instance& in);
 
-// Opens a connection to `path`, keyed with `owner` when not empty, with the store's
-// settings (full sync, rollback journal, busy handler that waits outside the runtime lock
-// until waitFor->waitUntil). The journal is kept in memory when waitFor is the instance
-// of a declaration with the scratch attribute. Returns SQLite's result code; *db is set
-// even on failure.
+// Opens a connection to `path`, keyed with `owner` when not empty (cipher_keys.h), with
+// the engine's defensive settings (schema_check.h) and the store's own (full sync,
+// rollback journal, busy handler that waits outside the runtime lock until
+// waitFor->waitUntil). The journal is kept in memory when waitFor is the instance of a
+// declaration with the scratch attribute. Returns SQLite's result code; *db is set even
+// on failure, and is closed with Disconnect.
 int Connect(const std::string& path, const std::string& owner, bool create, Instance* waitFor, sqlite3** db);
 
 // The thread's active transaction, or nullptr.

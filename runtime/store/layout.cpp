@@ -64,6 +64,7 @@ bool RecordLayout::AddField(std::string_view name, FieldType type, size_t width)
   } else if (width < (type == FieldType::kCString ? 2u : 1u)) {
     return false;
   }
+  if (width > kMaxRecordLength - length_) return false;
   if (name.empty() || FindField(name) >= 0) return false;
   fields_.push_back(FieldDef{Upper(name), type, width, length_});
   length_ += width;

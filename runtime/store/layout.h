@@ -36,6 +36,10 @@ bool FieldTypeFromName(std::string_view name, FieldType* out);
 // The fixed width of a numeric type; 0 for the text types, whose width is declared.
 size_t FieldTypeWidth(FieldType t);
 
+// The longest record a layout may describe, in bytes. It bounds what a record buffer, a
+// key image or a stored layout read from a file can make a program allocate.
+constexpr size_t kMaxRecordLength = size_t{1} << 20;
+
 struct FieldDef {
   std::string name;  // with its prefix, upper case: "STD:CUSID"
   FieldType type = FieldType::kLong;
@@ -49,7 +53,8 @@ class RecordLayout {
 
   // Appends a field after the last one. Width is taken from the type for numbers and
   // must be given (>= 1; >= 2 for CSTRING) for text. Names are kept upper-cased.
-  // Returns false, adding nothing, for a bad width or a name already present.
+  // Returns false, adding nothing, for a bad width, a record that would grow past
+  // kMaxRecordLength or a name already present.
   bool AddField(std::string_view name, FieldType type, size_t width = 0);
 
   const std::vector<FieldDef>& fields() const { return fields_; }

@@ -11,6 +11,7 @@
 #include <climits>
 
 #include "runtime/store/instance.h"
+#include "runtime/store/layout_check.h"
 #include "runtime/store/position.h"
 
 namespace qx {
@@ -35,6 +36,10 @@ bool Run(Instance& in, Stmt& s, int limitParam, size_t want, bool withImage) {
   s.Bind(limitParam, static_cast<int64_t>(want));
   int rc;
   while ((rc = s.Step()) == SQLITE_ROW) {
+    if (!StoredRecordFits(s.Int(0), s.Blob(2).size(), in.decl->layout().length())) {
+      s.Reset();
+      return false;
+    }
     if (in.readAheadEnd == in.readAhead.size()) in.readAhead.emplace_back();
     Row& r = in.readAhead[in.readAheadEnd++];
     r.id = s.Int(0);

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "runtime/store/layout_check.h"
 #include "runtime/store/sql.h"
 
 namespace qx::store {
@@ -28,14 +29,16 @@ uint32_t BigEndian(const unsigned char* p, int n) {
   return v;
 }
 
-// The record table of a file with `nKeys` keys.
-std::string RecordTableSql(size_t nKeys) {
-  std::string sql = "CREATE TABLE qx_record(id INTEGER PRIMARY KEY AUTOINCREMENT, ver INTEGER NOT NULL, data BLOB NOT NULL";
+}  // namespace
+
+LoadResult LoadResultOf(int rc) { return FromCode(rc); }
+
+std::string RecordTableSql(size_t nKeys, bool reusingPointers) {
+  std::string sql = std::string("CREATE TABLE qx_record(id INTEGER PRIMARY KEY") + (reusingPointers ? "" : " AUTOINCREMENT") +
+                    ", ver INTEGER NOT NULL, data BLOB NOT NULL";
   for (size_t i = 1; i <= nKeys; ++i) sql += ", k" + std::to_string(i) + " BLOB";
   return sql + ")";
 }
-
-}  // namespace
 
 std::string IndexSql(int n, const KeyDef& key) {
   const std::string col = "k" + std::to_string(n);
@@ -46,16 +49,10 @@ std::string IndexSql(int n, const KeyDef& key) {
 }
 
 int CreateSchema(sqlite3* db, const RecordLayout& layout, const std::vector<KeyDef>& keys) {
-  int rc = Exec(db,
-                "CREATE TABLE qx_file(item TEXT PRIMARY KEY, value TEXT NOT NULL);"
-                "CREATE TABLE qx_field(no INTEGER PRIMARY KEY, name TEXT NOT NULL, type TEXT NOT NULL,"
-                " width INTEGER NOT NULL);"
-                "CREATE TABLE qx_key(no INTEGER PRIMARY KEY, name TEXT NOT NULL, dup INTEGER NOT NULL,"
-                " opt INTEGER NOT NULL, nocase INTEGER NOT NULL, is_primary INTEGER NOT NULL,"
-                " auto_number INTEGER NOT NULL, state INTEGER NOT NULL DEFAULT 0);"
-                "CREATE TABLE qx_key_part(key INTEGER NOT NULL, seq INTEGER NOT NULL, field INTEGER NOT NULL,"
-                " PRIMARY KEY(key, seq));");
-  if (rc != SQLITE_OK) return rc;
+  int rc = SQLITE_OK;
+  for (const LayoutTable& t : kLayoutTables) {
+    if ((rc = Exec(db, t.sql)) != SQLITE_OK) return rc;
+  }
   Stmt s;
   if (!s.Prepare(db, "INSERT INTO qx_file VALUES(?1, ?2)")) return sqlite3_errcode(db);
   s.BindText(1, "format");
@@ -129,21 +126,38 @@ int UpgradeRecordTable(sqlite3* db, const std::vector<KeyDef>& keys, const std::
   return rc;
 }
 
+namespace {
+
+StoredValue ValueOf(const Stmt& s, int col) {
+  StoredValue v;
+  v.type = sqlite3_column_type(s.get(), col);
+  if (v.type == SQLITE_INTEGER) v.number = s.Int(col);
+  else if (v.type == SQLITE_TEXT || v.type == SQLITE_FLOAT) v.text = s.Text(col);
+  return v;
+}
+
+}  // namespace
+
 LoadResult LoadSchema(sqlite3* db, StoredLayout* out, StoredState* state) {
   *out = StoredLayout{};
   *state = StoredState{};
-  std::vector<int>* states = &state->keyStates;
+  // The engine's failure, with its message taken before another call replaces it.
+  const auto failed = [&](int rc) {
+    state->problem = sqlite3_errmsg(db);
+    state->engineCode = rc;
+    return FromCode(rc);
+  };
   Stmt s;
   // Reading the schema is the first access: it tells a foreign or undecipherable file.
   if (!s.Prepare(db, "SELECT name FROM sqlite_master WHERE type IN ('table', 'index') AND name LIKE 'qx~_%' ESCAPE '~'")) {
-    return FromCode(sqlite3_extended_errcode(db));
+    return failed(sqlite3_extended_errcode(db));
   }
   std::vector<std::string> names;
   int rc;
   while ((rc = s.Step()) == SQLITE_ROW) names.push_back(s.Text(0));
-  if (rc != SQLITE_DONE) return FromCode(rc);
+  if (rc != SQLITE_DONE) return failed(rc);
   s.Finalize();
-  auto has = [&](const char* n) {
+  auto has = [&](const std::string& n) {
     for (const auto& x : names) {
       if (x == n) return true;
     }
@@ -152,51 +166,49 @@ LoadResult LoadSchema(sqlite3* db, StoredLayout* out, StoredState* state) {
   if (!has("qx_file") || !has("qx_field") || !has("qx_key") || !has("qx_key_part") || !has("qx_record"))
     return LoadResult::kNotOurs;
 
-  if (!s.Prepare(db, "SELECT value FROM qx_file WHERE item = 'format'")) return FromCode(sqlite3_extended_errcode(db));
-  rc = s.Step();
-  if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? LoadResult::kNotOurs : FromCode(rc);
-  if (s.Text(0) == kFormatReusingPointers) state->reusesPointers = true;
-  else if (s.Text(0) != kFormat) return LoadResult::kNotOurs;
-
-  if (!s.Prepare(db, "SELECT name, type, width FROM qx_field ORDER BY no")) return FromCode(sqlite3_extended_errcode(db));
+  StoredLayoutRows rows;
+  if (!s.Prepare(db, "SELECT item, value FROM qx_file WHERE item IN ('format', 'record_length')"))
+    return failed(sqlite3_extended_errcode(db));
+  bool hasFormat = false;
   while ((rc = s.Step()) == SQLITE_ROW) {
-    FieldType t;
-    if (!FieldTypeFromName(s.Text(1), &t)) return LoadResult::kNotOurs;
-    if (!out->layout.AddField(s.Text(0), t, static_cast<size_t>(s.Int(2)))) return LoadResult::kNotOurs;
-  }
-  if (rc != SQLITE_DONE) return FromCode(rc);
-
-  if (!s.Prepare(db, "SELECT no, name, dup, opt, nocase, is_primary, auto_number, state FROM qx_key ORDER BY no"))
-    return FromCode(sqlite3_extended_errcode(db));
-  Stmt p;
-  if (!p.Prepare(db, "SELECT field FROM qx_key_part WHERE key = ?1 ORDER BY seq")) return FromCode(sqlite3_extended_errcode(db));
-  int expected = 1;
-  while ((rc = s.Step()) == SQLITE_ROW) {
-    if (s.Int(0) != expected++) return LoadResult::kNotOurs;
-    KeyDef d;
-    d.name = s.Text(1);
-    d.dup = s.Int(2) != 0;
-    d.opt = s.Int(3) != 0;
-    d.nocase = s.Int(4) != 0;
-    d.primary = s.Int(5) != 0;
-    d.autoNumber = s.Int(6) != 0;
-    int keyState = static_cast<int>(s.Int(7));
-    p.Reset();
-    p.Bind(1, s.Int(0));
-    int prc;
-    while ((prc = p.Step()) == SQLITE_ROW) {
-      const int64_t f = p.Int(0);
-      if (f < 1 || f > static_cast<int64_t>(out->layout.fields().size())) return LoadResult::kNotOurs;
-      d.components.push_back(out->layout.fields()[static_cast<size_t>(f - 1)].name);
+    if (s.Text(0) == "record_length") {
+      rows.hasRecordLength = true;
+      rows.recordLength = ValueOf(s, 1);
+      continue;
     }
-    if (prc != SQLITE_DONE) return FromCode(prc);
-    if (d.components.empty()) return LoadResult::kNotOurs;
-    if (keyState == 0 && !has(("qx_key" + std::to_string(out->keys.size() + 1)).c_str())) keyState = 1;
-    out->keys.push_back(std::move(d));
-    states->push_back(keyState);
+    hasFormat = true;
+    if (s.Text(1) == kFormatReusingPointers) state->reusesPointers = true;
+    else if (s.Text(1) != kFormat) return LoadResult::kNotOurs;
   }
-  if (rc != SQLITE_DONE) return FromCode(rc);
-  if (out->layout.fields().empty()) return LoadResult::kNotOurs;
+  if (rc != SQLITE_DONE) return failed(rc);
+  if (!hasFormat) return LoadResult::kNotOurs;
+
+  if (!s.Prepare(db, "SELECT no, name, type, width FROM qx_field ORDER BY no")) return failed(sqlite3_extended_errcode(db));
+  while ((rc = s.Step()) == SQLITE_ROW) rows.fields.push_back({ValueOf(s, 0), ValueOf(s, 1), ValueOf(s, 2), ValueOf(s, 3)});
+  if (rc != SQLITE_DONE) return failed(rc);
+  if (!s.Prepare(db, "SELECT no, name, dup, opt, nocase, is_primary, auto_number, state FROM qx_key ORDER BY no"))
+    return failed(sqlite3_extended_errcode(db));
+  while ((rc = s.Step()) == SQLITE_ROW) {
+    rows.keys.push_back({ValueOf(s, 0), ValueOf(s, 1), ValueOf(s, 2), ValueOf(s, 3), ValueOf(s, 4), ValueOf(s, 5),
+                         ValueOf(s, 6), ValueOf(s, 7)});
+  }
+  if (rc != SQLITE_DONE) return failed(rc);
+  if (!s.Prepare(db, "SELECT key, seq, field FROM qx_key_part ORDER BY key, seq")) return failed(sqlite3_extended_errcode(db));
+  while ((rc = s.Step()) == SQLITE_ROW) rows.parts.push_back({ValueOf(s, 0), ValueOf(s, 1), ValueOf(s, 2)});
+  if (rc != SQLITE_DONE) return failed(rc);
+  s.Finalize();
+
+  if (!CheckStoredLayout(rows, out, &state->keyStates, &state->problem)) return LoadResult::kDamaged;
+  // A key whose index is missing while its state says sound must be rebuilt.
+  for (size_t i = 0; i < state->keyStates.size(); ++i) {
+    if (state->keyStates[i] == 0 && !has("qx_key" + std::to_string(i + 1))) state->keyStates[i] = 1;
+  }
+  rc = CheckStoredRecordLengths(db, out->layout.length(), &state->problem);
+  if (rc != SQLITE_OK) {
+    state->engineCode = rc;
+    return FromCode(rc);
+  }
+  if (!state->problem.empty()) return LoadResult::kDamaged;
   return LoadResult::kOk;
 }
 
@@ -225,11 +237,12 @@ bool SameLayout(const StoredLayout& stored, const RecordLayout& layout, const st
 
 Header ClassifyHeader(int fd, long long* size) {
   struct stat st;
-  if (::fstat(fd, &st) != 0) return Header::kOther;
+  if (::fstat(fd, &st) != 0) return Header::kUnreadable;
   *size = st.st_size;
   if (st.st_size == 0) return Header::kEmpty;
   unsigned char h[100];
   const ssize_t n = ::pread(fd, h, sizeof h, 0);
+  if (n < 0) return Header::kUnreadable;
   if (n < 16 || std::memcmp(h, "SQLite format 3", 16) != 0) return Header::kOther;
   if (n < 100) return Header::kTruncated;
   uint32_t pageSize = BigEndian(h + 16, 2);

@@ -34,7 +34,33 @@ namespace qx::store {
 constexpr const char* kFormat = "qxstore 2";
 constexpr const char* kFormatReusingPointers = "qxstore 1";
 
-enum class LoadResult { kOk, kNotOurs, kNotADatabase, kCorrupt, kBusy, kError };
+// kDamaged: the layout tables are ours but inconsistent (layout_check.h).
+enum class LoadResult { kOk, kNotOurs, kNotADatabase, kCorrupt, kDamaged, kBusy, kError };
+
+// How a failure of the engine (SQLite's result code) classifies a file being loaded.
+LoadResult LoadResultOf(int rc);
+
+// The layout tables, each with the SQL that makes it (as the engine keeps it in the schema).
+struct LayoutTable {
+  const char* name;
+  const char* sql;
+};
+inline constexpr LayoutTable kLayoutTables[] = {
+    {"qx_file", "CREATE TABLE qx_file(item TEXT PRIMARY KEY, value TEXT NOT NULL)"},
+    {"qx_field",
+     "CREATE TABLE qx_field(no INTEGER PRIMARY KEY, name TEXT NOT NULL, type TEXT NOT NULL, width INTEGER NOT NULL)"},
+    {"qx_key",
+     "CREATE TABLE qx_key(no INTEGER PRIMARY KEY, name TEXT NOT NULL, dup INTEGER NOT NULL, opt INTEGER NOT NULL,"
+     " nocase INTEGER NOT NULL, is_primary INTEGER NOT NULL, auto_number INTEGER NOT NULL,"
+     " state INTEGER NOT NULL DEFAULT 0)"},
+    {"qx_key_part",
+     "CREATE TABLE qx_key_part(key INTEGER NOT NULL, seq INTEGER NOT NULL, field INTEGER NOT NULL,"
+     " PRIMARY KEY(key, seq))"},
+};
+
+// SQL that creates the record table of a file with `nKeys` keys (of a "qxstore 1" file
+// with `reusingPointers`).
+std::string RecordTableSql(size_t nKeys, bool reusingPointers = false);
 
 // Writes the layout tables and the record table of a new file (inside the caller's
 // transaction). Returns SQLite's result code.
@@ -48,9 +74,13 @@ struct StoredState {
   std::vector<int> keyStates;  // each key's state, 1 for a key whose index is missing
                                // while its state says 0
   bool reusesPointers = false;  // format "qxstore 1": needs UpgradeRecordTable before writing
+  std::string problem;          // when the load fails: what the engine said, or what is
+                                // wrong with the layout tables
+  int engineCode = 0;           // the engine's extended result code when it failed
 };
 
-// Reads the stored layout and state.
+// Reads the stored layout and state, checked as layout_check.h says, and the lengths of
+// the first and the last record.
 LoadResult LoadSchema(sqlite3* db, StoredLayout* out, StoredState* state);
 
 // Remakes the record table of a "qxstore 1" file with pointers that are never reused,
@@ -63,8 +93,9 @@ int UpgradeRecordTable(sqlite3* db, const std::vector<KeyDef>& keys, const std::
 bool SameLayout(const StoredLayout& stored, const RecordLayout& layout, const std::vector<KeyDef>& keys,
                 bool encrypted);
 
-// How the file's first bytes classify it before the engine reads it.
-enum class Header { kPlain, kEmpty, kOther, kTruncated };
+// How the file's first bytes classify it before the engine reads it; kUnreadable when
+// they cannot be read (errno says why).
+enum class Header { kPlain, kEmpty, kOther, kTruncated, kUnreadable };
 Header ClassifyHeader(int fd, long long* size);
 
 }  // namespace qx::store

@@ -11,6 +11,12 @@
 
 namespace qx {
 
+namespace {
+
+thread_local int tSharedWithChildren = -1;
+
+}  // namespace
+
 DirectoryLock::DirectoryLock(const std::string& dir)
     : fd_(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
   if (fd_ < 0) return;
@@ -25,7 +31,15 @@ DirectoryLock::DirectoryLock(const std::string& dir)
 }
 
 DirectoryLock::~DirectoryLock() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ < 0) return;
+  if (tSharedWithChildren == fd_) tSharedWithChildren = -1;
+  ::close(fd_);
 }
+
+void DirectoryLock::ShareWithChildPrograms() {
+  if (fd_ >= 0) tSharedWithChildren = fd_;
+}
+
+int DirectoryLockSharedWithChildren() { return tSharedWithChildren; }
 
 }  // namespace qx

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "runtime/sys/command_line.h"
+#include "runtime/sys/directory_lock.h"
 #include "runtime/sys/error_state.h"
 #include "runtime/sys/os_error.h"
 #include "runtime/sys/paths.h"
@@ -164,8 +165,14 @@ void RtRun(std::string_view commandLine, bool wait) {
   ::posix_spawn_file_actions_init(&actions);
   ::posix_spawnattr_init(&attr);
   // Only the standard streams are inherited: record files, sockets and pipes of this
-  // process stay its own.
-  ::posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  // process stay its own. A directory lock this thread shares with its children
+  // (directory_lock.h) is the one exception: the child holds it as its descriptor 3.
+  if (const int lock = DirectoryLockSharedWithChildren(); lock >= 0) {
+    ::posix_spawn_file_actions_adddup2(&actions, lock, 3);
+    ::posix_spawn_file_actions_addclosefrom_np(&actions, 4);
+  } else {
+    ::posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  }
   // The child starts with no signal blocked and every handler at its default, whatever
   // this thread (a view or a program thread) has set.
   sigset_t none, all;

@@ -25,7 +25,8 @@ std::string RtFindProgram(std::string_view name);
 // command line is split into words by the rules of RtCommand (command_line.h); the program
 // name is found by RtFindProgram and the other words are the child's arguments. The child
 // inherits the current directory, the environment and the standard streams (no other open
-// file), and receives the command line exactly as written through kRtCommandLineVariable,
+// file but a directory lock this thread shares with its children, directory_lock.h), and
+// receives the command line exactly as written through kRtCommandLineVariable,
 // so its own RtCommand reads the same words.
 //   wait true:  returns when the child has ended; the runtime lock is given up meanwhile
 //               (WaitOutsideRuntime), so other program threads go on. RtRunExitCode then

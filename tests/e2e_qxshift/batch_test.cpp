@@ -3,7 +3,9 @@
 // names differ only in case; "qxshift.INI" read at the start and written at the end; a
 // runtime of an older release ends the program before any of it.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -77,6 +79,70 @@ TEST(Batch, TwoFilesWhoseNamesDifferOnlyInCaseAreBothLeftAsTheyAre) {
   EXPECT_TRUE(FileBytes(dir / "STANDRD.TPS") == upper) << "STANDRD.TPS was rewritten";
   EXPECT_TRUE(FileBytes(dir / "STANDRD.tps") == lower) << "STANDRD.tps was rewritten";
   EXPECT_EQ(Names(dir.path()), std::vector<std::string>({"STANDRD.TPS", "STANDRD.tps"})) << "no work file made";
+}
+
+// A file whose stored layout is damaged (a width no field has) is refused by RECFIX at
+// once and left byte for byte; the pass goes on to the other files.
+TEST(Batch, ADamagedFileIsLeftAsItIsAndTheOthersAreConverted) {
+  TempDir dir;
+  WriteOldFiles(dir.path(), SampleCustomers());
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "Standrd.TPS").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "UPDATE qx_field SET width = 100000000 WHERE no = 2", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  const std::string damaged = FileBytes(dir / "Standrd.TPS");
+  ProgramRun::Options options;
+  options.args = {dir.path()};
+  options.automation = false;
+  auto q = StartQxshift(options);
+  ASSERT_TRUE(q);
+  ASSERT_EQ(q->run->WaitForExit(30000), 0) << q->run->Stderr();
+  EXPECT_NE(q->run->Stderr().find("the stored layout is damaged"), std::string::npos) << q->run->Stderr();
+  EXPECT_TRUE(FileBytes(dir / "Standrd.TPS") == damaged) << "the damaged file was rewritten";
+  for (const DataFile& f : kDataFiles) {
+    if (f.decl != &Standrd) ExpectConverted(dir.path(), *f.decl, SampleCustomers());
+  }
+  EXPECT_EQ(Names(dir.path()), kDemoNames);
+}
+
+// What an interrupted pass left goes with the next pass even when no file needs
+// converting; a person's own files stay, and VHtemp stays while one is in it.
+TEST(Batch, LeftoversOfAnInterruptedPassGoEvenWhenNothingNeedsConverting) {
+  for (const bool personsFileInVHtemp : {false, true}) {
+    SCOPED_TRACE(personsFileInVHtemp ? "a person's file in VHtemp" : "only work names in VHtemp");
+    TempDir dir;
+    WriteOldFiles(dir.path(), SampleCustomers());
+    ProgramRun::Options options;
+    options.args = {dir.path()};
+    options.automation = false;
+    auto first = StartQxshift(options);
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->run->WaitForExit(30000), 0) << first->run->Stderr();
+
+    std::filesystem::create_directory(dir / "VHtemp");
+    std::filesystem::copy_file(dir / "Standrd.TPS", dir / "VHtemp/STANDRD.TPS");
+    std::filesystem::copy_file(dir / "VeryLong.TPS", dir / "VHtemp/VERYLONG.tpe");
+    WriteBytes(dir / "VHtemp/STANDRD.TPS-journal", std::string(512, '\0'));
+    std::filesystem::copy_file(dir / "Encrypt.TPS", dir / "ENCRYPT.tpe");
+    std::filesystem::copy_file(dir / "variable.tps", dir / ".variable.tpe.qxtmp-AbC123");
+    for (const char* work : {"STANDRD.tp1", "standrd.TP9", "VERYLONG.tp$", "variable.tp2"}) WriteBytes(dir / work, "work");
+    const std::vector<std::string> persons = {".STANDRD.tpe.qxtmp-toolong", "STANDRD.bak", "VHtemp2", "notes.tp1"};
+    for (const std::string& n : persons) WriteBytes(dir / n, "mine");
+    if (personsFileInVHtemp) WriteBytes(dir / "VHtemp/mine.txt", "mine");
+
+    auto again = StartQxshift(options);
+    ASSERT_TRUE(again);
+    ASSERT_EQ(again->run->WaitForExit(30000), 0) << again->run->Stderr();
+    std::vector<std::string> expected = kDemoNames;
+    expected.insert(expected.end(), persons.begin(), persons.end());
+    if (personsFileInVHtemp) expected.push_back("VHtemp");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Names(dir.path()), expected);
+    if (personsFileInVHtemp) {
+      EXPECT_EQ(Names(dir / "VHtemp"), std::vector<std::string>{"mine.txt"});
+    }
+    for (const DataFile& f : kDataFiles) ExpectConverted(dir.path(), *f.decl, SampleCustomers());
+  }
 }
 
 TEST(Batch, AnOlderRuntimeEndsTheProgramBeforeAnyOfIt) {

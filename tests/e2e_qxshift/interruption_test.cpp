@@ -55,6 +55,15 @@ class KilledRun {
   KilledRun(const KilledRun&) = delete;
   KilledRun& operator=(const KilledRun&) = delete;
 
+  // Stops every process of the group where it is.
+  void Stop() const { ::kill(-pid_, SIGSTOP); }
+
+  // Kills qxshift alone, as a person ending it would: the RECFIX it runs goes on.
+  void KillProgramOnly() {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+
   // Kills every process of the group and waits until they are gone.
   void Kill() {
     if (pid_ <= 0) return;
@@ -134,6 +143,71 @@ TEST(Interruption, AKilledConversionOfEncryptEndsNumberedOnTheNextRun) {
     ASSERT_EQ(ReadStoredLayout(dir / "Encrypt.TPS", "xk", &stored), 0);
     EXPECT_TRUE(stored.encrypted);
     EXPECT_NE(ReadStoredLayout(dir / "Encrypt.TPS", "", &stored), 0) << "readable without the owner password";
+  }
+}
+
+// Whether the directory `dir` holds an entry whose name begins with `prefix`.
+bool HasEntryBeginning(const std::string& dir, const std::string& prefix) {
+  for (const std::string& n : Names(dir)) {
+    if (n.rfind(prefix, 0) == 0) return true;
+  }
+  return false;
+}
+
+// Killed at the moments that used to leave work files for good, the next pass leaves the
+// directory holding the data file alone, converted, with every record. Each moment is
+// caught by stopping the processes as soon as it is seen and is checked to still hold
+// before the kill; a run whose moment passed before the stop is tried again.
+TEST(Interruption, TheNextPassLeavesOnlyTheDataFiles) {
+  TempDir master, config;
+  ASSERT_EQ(WriteGeneratedOldFile(OldFile::kEncrypt, master / "Encrypt.TPS", kRecords), 0);
+  std::vector<Customer> customers;
+  for (int i = 0; i < kRecords; ++i) customers.push_back(GeneratedCustomer(i));
+  const auto exists = [](const std::string& p) { return std::filesystem::exists(p); };
+
+  struct Moment {
+    const char* what;
+    std::function<bool(const std::string& dir)> reached;
+    bool programOnly;  // kill qxshift alone, leaving its RECFIX to go on
+  };
+  const Moment moments[] = {
+      {"qxshift killed while its RECFIX runs", [&](const std::string& d) { return exists(d + "/ENCRYPT.tp1"); }, true},
+      {"killed before the example in VHtemp is removed",
+       [&](const std::string& d) { return exists(d + "/VHtemp/ENCRYPT.tpe"); }, false},
+      {"killed while the example is copied",
+       [&](const std::string& d) { return HasEntryBeginning(d, ".ENCRYPT.tpe.qxtmp-"); }, false},
+  };
+  for (const Moment& m : moments) {
+    SCOPED_TRACE(m.what);
+    TempDir dir;
+    bool caught = false;
+    for (int attempt = 0; attempt < 50 && !caught; ++attempt) {
+      std::filesystem::remove_all(dir / "VHtemp");
+      for (const std::string& n : dir.Names()) std::filesystem::remove(dir / n);
+      std::filesystem::copy_file(master / "Encrypt.TPS", dir / "Encrypt.TPS");
+      KilledRun run(dir.path(), config.path());
+      ASSERT_TRUE(Await([&] { return m.reached(dir.path()); })) << "the moment never came";
+      if (m.programOnly) {
+        // The next pass below starts while the orphaned RECFIX still works.
+        run.KillProgramOnly();
+        caught = true;
+      } else {
+        run.Stop();
+        caught = m.reached(dir.path());
+        run.Kill();
+      }
+      if (!caught) continue;
+
+      ProgramRun::Options options;
+      options.args = {dir.path()};
+      options.automation = false;
+      auto again = StartQxshift(options);
+      ASSERT_TRUE(again);
+      ASSERT_EQ(again->run->WaitForExit(60000), 0) << again->run->Stderr();
+      EXPECT_EQ(dir.Names(), std::vector<std::string>{"Encrypt.TPS"});
+      ExpectConverted(dir.path(), Encrypt, customers);
+    }
+    EXPECT_TRUE(caught) << "the moment was never caught";
   }
 }
 

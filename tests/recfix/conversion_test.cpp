@@ -93,6 +93,7 @@ struct DemoCase {
   const char* example;
   const char* owner;
   const char* numbered = nullptr;  // a new field an auto-numbered key numbers: 1, 2, 3 ...
+  const char* said = "";           // standard error: the fields the conversion drops
 };
 
 class DemoFileTest : public ::testing::TestWithParam<DemoCase> {};
@@ -113,7 +114,7 @@ TEST_P(DemoFileTest, ConvertsToTodaysDeclarationKeepingEveryRecord) {
 
   const RunResult run = RunRecfix(dir.path(), {c.dataWord, "/K", std::string("/E:") + c.example + "?" + c.owner, "/A"});
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
-  EXPECT_EQ(run.stderrText, "");
+  EXPECT_EQ(run.stderrText, c.said);
   // The data file keeps its spelling; nothing but it and the example is left.
   std::vector<std::string> names = {c.onDisk, c.example};
   std::sort(names.begin(), names.end());
@@ -164,7 +165,11 @@ TEST_P(DemoFileTest, ConvertsToTodaysDeclarationKeepingEveryRecord) {
 INSTANTIATE_TEST_SUITE_P(
     DemoFiles, DemoFileTest,
     ::testing::Values(
-        DemoCase{"Standrd", OldFile::kStandrd, Today::kStandrd, "Standrd.TPS", "STANDRD", "STANDRD.tps?", "STANDRD.tpe", ""},
+        DemoCase{"Standrd", OldFile::kStandrd, Today::kStandrd, "Standrd.TPS", "STANDRD", "STANDRD.tps?", "STANDRD.tpe", "",
+                 nullptr,
+                 "RECFIX: STANDRD.tps: STD:PHONE (STRING(20)) is dropped: the example file has no field of that name\n"
+                 "RECFIX: STANDRD.tps: STD:STARTDATE (LONG) is dropped: the example file has no field of that name\n"
+                 "RECFIX: STANDRD.tps: STD:ADDRESS (STRING(40)) is dropped: the example file has no field of that name\n"},
         DemoCase{"Encrypt", OldFile::kEncrypt, Today::kEncrypt, "Encrypt.TPS", "ENCRYPT", "ENCRYPT.tps?xk", "ENCRYPT.tpe",
                  "xk", "ENC:SYSID"},
         DemoCase{"VeryLong", OldFile::kVeryLong, Today::kVeryLongName, "VeryLong.TPS", "VERYLONG", "VERYLONG.tps?",

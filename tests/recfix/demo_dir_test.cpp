@@ -93,5 +93,20 @@ TEST(DemoData, ShowDescribesLayoutAndRecordCount) {
     EXPECT_NE(text.find(line), std::string::npos) << "missing \"" << line << "\" in:\n" << text;
 }
 
+// Shown without its owner password, an enciphered file is said to be one, not "no data file".
+TEST(DemoData, ShowSaysAnEncipheredFileNeedsItsOwnerPassword) {
+  TempDir dir;
+  ASSERT_EQ(std::system((std::string("'") + DEMODATA_PATH + "' file encrypt '" + (dir / "ENC.TPS") + "' 10").c_str()), 0);
+  const std::string command = std::string("'") + DEMODATA_PATH + "' show '" + (dir / "ENC.TPS") + "' 2>&1";
+  FILE* out = ::popen(command.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  std::string text;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, out)) text += buf;
+  EXPECT_NE(::pclose(out), 0);
+  EXPECT_NE(text.find("enciphered, or not a data file: an enciphered file needs its owner password"), std::string::npos)
+      << text;
+}
+
 }  // namespace
 }  // namespace qx::recfix_test

@@ -3,16 +3,21 @@
 // stale journal beside the data file that cannot be removed.
 // In every case the exit code is not 0, standard error says why, and the directory is
 // exactly as before: every file byte for byte, no work file left.
+// The engine declares its keying functions only for builds that define this.
+#define SQLITE_HAS_CODEC 1
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <sstream>
 
 #include "tests/recfix/old_files.h"
 #include "tests/recfix/recfix_runner.h"
@@ -67,6 +72,11 @@ class RefusalTest : public ::testing::Test {
     const RunResult run = RunRecfix(dir_.path(), words);
     EXPECT_EQ(run.exitCode, exitCode) << run.stderrText;
     EXPECT_NE(run.stderrText.find(said), std::string::npos) << "expected \"" << said << "\" in:\n" << run.stderrText;
+    if (exitCode == 1) {
+      // RECFIX's own words only: nothing of the engine's log.
+      std::istringstream lines(run.stderrText);
+      for (std::string line; std::getline(lines, line);) EXPECT_EQ(line.rfind("RECFIX: ", 0), 0u) << line;
+    }
     const std::map<std::string, std::string> after = Snapshot();
     EXPECT_EQ(after.size(), before.size()) << "files came or went";
     for (const auto& [name, bytes] : before) {
@@ -109,6 +119,9 @@ TEST_F(RefusalTest, CommandLinesThatDoNotFit) {
 TEST_F(RefusalTest, FilesItCannotUse) {
   std::ofstream(dir_ / "GARBAGE.tpe") << "this is not a data file";
   std::ofstream(dir_ / "GARBAGE.tps") << std::string(4096, 'x');
+  // With ".TPS-journal" the name is longer than a name may be.
+  const std::string longName(250, 'L');
+  std::filesystem::copy_file(dir_ / "Standrd.TPS", dir_ / (longName + ".TPS"));
   struct Case {
     std::vector<std::string> words;
     const char* said;
@@ -123,6 +136,7 @@ TEST_F(RefusalTest, FilesItCannotUse) {
       {{"ENCRYPT.tps?", "/K", "/E:ENCRYPT.tpe?xk", "/A"}, "needs its owner password"},
       {{"ENCRYPT.tps?xk", "/K", "/E:ENCRYPT.tpe?", "/A"}, "needs its owner password"},
       {{"ENCRYPT.tps?xk", "/K", "/E:ENCRYPT.tpe?xy", "/A"}, "owner password is wrong"},
+      {{longName + ".TPS?", "/K", "/E:STANDRD.tpe?", "/A"}, "its name is too long"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.words[0] + " " + c.words[2]);
@@ -130,8 +144,77 @@ TEST_F(RefusalTest, FilesItCannotUse) {
   }
 }
 
+// A FIFO or a device under a file's name: neither is read (a reader would wait on the
+// FIFO, or read /dev/zero without end); each is said to be what it is.
+TEST_F(RefusalTest, NamesThatLeadToNoRegularFile) {
+  ASSERT_EQ(::mkfifo((dir_ / "FIFO.tps").c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/zero", dir_ / "ZERO.tps");
+  const std::string standrd = FileBytes(dir_ / "Standrd.TPS");
+  const std::vector<std::string> names = dir_.Names();
+  const struct {
+    std::vector<std::string> words;
+    const char* said;
+  } cases[] = {
+      {{"FIFO.tps?", "/K", "/E:STANDRD.tpe?", "/A"}, "the data file cannot be read: error 36"},
+      {{"STANDRD.tps?", "/K", "/E:FIFO.tps?", "/A"}, "the example file FIFO.tps cannot be read: error 36"},
+      {{"ZERO.tps?", "/K", "/E:STANDRD.tpe?", "/A"}, "the data file cannot be read: error 36"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words[0] + " " + c.words[2]);
+    const RunResult run = RunRecfix(dir_.path(), c.words);
+    EXPECT_EQ(run.exitCode, 1) << run.stderrText;
+    EXPECT_NE(run.stderrText.find(c.said), std::string::npos) << run.stderrText;
+    const char* what = c.words[0] == "ZERO.tps?" ? "leads to a device" : "leads to a FIFO";
+    EXPECT_NE(run.stderrText.find(what), std::string::npos) << run.stderrText;
+    EXPECT_TRUE(FileBytes(dir_ / "Standrd.TPS") == standrd);
+    EXPECT_EQ(dir_.Names(), names);
+  }
+}
+
+// A file this user may not read: said so, not taken for a wrong password.
+TEST_F(RefusalTest, AFileThisUserMayNotRead) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  std::filesystem::permissions(dir_ / "Standrd.TPS", std::filesystem::perms::none);
+  ExpectRefusal({"STANDRD.tps?", "/K", "/E:STANDRD.tpe?", "/A"}, 1, "this user may not read it");
+  std::filesystem::permissions(dir_ / "Standrd.TPS", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+// An example that shares no field with the data file would leave every record zero or
+// blank: refused, and said why.
+TEST_F(RefusalTest, AnExampleThatKeepsNoField) {
+  RecordLayout other;
+  other.AddField("OTH:AMOUNT", FieldType::kLong);
+  other.AddField("OTH:NAME", FieldType::kLong);  // the data file's NAME is text
+  KeyDef byAmount;
+  byAmount.name = "OTH:BYAMOUNT";
+  byAmount.components = {"OTH:AMOUNT"};
+  FileAttributes a;
+  a.create = true;
+  FileDecl example("Other", FileName(dir_ / "OTHER.tpe"), "OTH", "", a, other, {byAmount});
+  CREATE(example);
+  ASSERT_EQ(RtErrorCode(), 0);
+  ExpectRefusal({"STANDRD.tps?", "/K", "/E:OTHER.tpe?", "/A"}, 1, "the conversion would keep nothing of its records");
+}
+
 // A name that does not say which file it means (two files differ only in letter case) or
 // that names a directory: refused before anything is read, with the reason.
+// A schema object the store does not make, in the data file or in the example, planted by
+// whoever wrote the file: RECFIX names it and converts nothing.
+TEST_F(RefusalTest, FilesHoldingSchemaObjectsOfAnotherMaker) {
+  const auto plant = [&](const std::string& name, const std::string& owner, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir_ / name).c_str(), &db), SQLITE_OK);
+    if (!owner.empty()) sqlite3_key(db, owner.data(), static_cast<int>(owner.size()));
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+  };
+  plant("Standrd.TPS", "",
+        "CREATE TRIGGER t AFTER INSERT ON qx_record BEGIN DELETE FROM qx_record WHERE id <> new.id; END");
+  ExpectRefusal({"STANDRD.tps?", "/K", "/E:STANDRD.tpe?", "/A"}, 1, "a trigger \"t\"");
+  plant("ENCRYPT.tpe", "xk", "CREATE VIEW v AS SELECT * FROM qx_record");
+  ExpectRefusal({"ENCRYPT.tps?xk", "/K", "/E:ENCRYPT.tpe?xk", "/A"}, 1, "a view \"v\"");
+}
+
 TEST_F(RefusalTest, NamesThatSayNoOneFile) {
   std::filesystem::copy_file(dir_ / "Standrd.TPS", dir_ / "STANDRD.tps");
   std::filesystem::copy_file(dir_ / "ENCRYPT.tpe", dir_ / "Encrypt.TPE");

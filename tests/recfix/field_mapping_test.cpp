@@ -2,7 +2,8 @@
 // fields: matched by name (across a changed prefix and a new field order), numbers
 // converted between types and held at the new type's range, text cut or padded to the
 // new width, STRING and CSTRING into each other, and a field whose type changed between
-// text and number left empty, each loss reported on standard error.
+// text and number left empty, each loss and each dropped field reported on standard error,
+// one line per field.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -133,8 +134,14 @@ TEST(FieldMapping, CarriesValuesByNameAcrossTypesAndWidths) {
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   for (const char* note : {"NEW:NUM: 2 values held", "NEW:TXT: 2 values cut to 4 characters",
                            "NEW:REAL: 3 values held", "NEW:WORD (LONG) cannot take OLD:WORD (STRING(5))",
-                           "NEW:TOC: 2 values cut to 3 characters"})
+                           "NEW:TOC: 2 values cut to 3 characters", "OLD:GONE (LONG) is dropped"})
     EXPECT_NE(run.stderrText.find(note), std::string::npos) << "missing note \"" << note << "\" in:\n" << run.stderrText;
+  // One line per field, not per record.
+  for (const char* field : {"NEW:TXT: ", "OLD:GONE "}) {
+    size_t lines = 0;
+    for (size_t at = run.stderrText.find(field); at != std::string::npos; at = run.stderrText.find(field, at + 1)) ++lines;
+    EXPECT_EQ(lines, 1u) << field << " in:\n" << run.stderrText;
+  }
 
   auto today = Decl(dir / "DATA", after, {DupKey("NEW:BYTXT", "NEW:TXT")});
   OPEN(*today, 0x22);

@@ -1,12 +1,15 @@
 // Files the store cannot use: each OPEN reports a clear code, nothing crashes, and the
 // file is left byte for byte as it was, with nothing beside it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <sqlite3.h>
 
 #include <cstring>
 #include <filesystem>
 #include <random>
 
+#include "runtime/store/schema.h"
 #include "tests/store/test_files.h"
 
 namespace qx::testing {
@@ -90,7 +93,10 @@ TEST(BadFilesTest, ClearCodesAndTheFileUnchanged) {
       {"encrypted, opened without password", goodEncrypted, "", {kInvalidDataFile}},
       {"plain, declared encrypted", good, "xk", {kInvalidRecordDeclaration}},
       {"random bytes, declared encrypted", RandomBytes(5000, 3), "xk", {kInvalidDataFile}},
-      {"encrypted, truncated mid-page", goodEncrypted.substr(0, 3000), "xk", {kFileSystemError}},
+      {"encrypted, truncated mid-page", goodEncrypted.substr(0, 2 * 4096 + 1000), "xk", {kFileSystemError}},
+      // Its first page is the only one with anything in the clear (the salt): cut short,
+      // the file cannot be told from random bytes.
+      {"encrypted, shorter than its first page", goodEncrypted.substr(0, 3000), "xk", {kInvalidDataFile}},
       {"damaged layout table", DamagedTable(dir, good, "qx_field"), "", {kFileSystemError}},
       {"damaged record table", DamagedTable(dir, good, "qx_record"), "", {kFileSystemError}},
   };
@@ -113,6 +119,19 @@ TEST(BadFilesTest, ClearCodesAndTheFileUnchanged) {
     EXPECT_TRUE(FileBytes(path) == c.bytes) << c.what << ": the file changed";
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"BAD.TPS"}) << c.what;
   }
+}
+
+// A header that cannot be read (an I/O error, here a descriptor that may not read) is told
+// apart from one that holds other bytes: the failure is a read, not "no data file".
+TEST(BadFilesTest, AnUnreadableHeaderIsNotTakenForForeignBytes) {
+  TempDir dir;
+  const std::string good = GoodFileBytes(dir, "");
+  const int fd = ::open((dir / "GOOD.TPS").c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  long long size = 0;
+  EXPECT_EQ(store::ClassifyHeader(fd, &size), store::Header::kUnreadable);
+  ::close(fd);
+  EXPECT_TRUE(FileBytes(dir / "GOOD.TPS") == good);
 }
 
 TEST(BadFilesTest, EncryptedFileHoldsNothingReadableAndOpensWithItsPassword) {
