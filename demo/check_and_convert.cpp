@@ -7,6 +7,7 @@
 
 #include "demo/conversion_leftovers.h"
 #include "demo/data_files.h"
+#include "runtime/store/data_file_name.h"
 #include "runtime/store/file.h"
 #include "runtime/sys/directories.h"
 #include "runtime/sys/directory_lock.h"
@@ -41,6 +42,22 @@ std::string RecfixCommandLine(const ConversionVariables& v) {
   return line;
 }
 
+// True when the data file of `file` is also what another data file of the set names (a
+// symbolic or hard link between them): a conversion under either declaration would
+// rebuild the other's file in its own layout, and the next one back, losing fields.
+// Such files are left alone, as names that differ only in case are.
+bool SharedWithAnotherOfTheSet(const FileDecl& file) {
+  struct stat own;
+  if (::stat(LocateDataFile(file.StoreName()).path.c_str(), &own) != 0) return false;
+  for (const FileDecl* other : {&Standrd, &Encrypt, &VeryLongName, &Varname}) {
+    struct stat st;
+    if (other != &file && ::stat(LocateDataFile(other->StoreName()).path.c_str(), &st) == 0 &&
+        st.st_dev == own.st_dev && st.st_ino == own.st_ino)
+      return true;
+  }
+  return false;
+}
+
 bool IsSymbolicLink(const std::string& path) {
   struct stat st;
   return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
@@ -55,6 +72,7 @@ void CheckAndConvertFile(FileDecl& file, const ConversionVariables& v) {
     if (opened == kNoError) CLOSE(file);
     return;
   }
+  if (SharedWithAnotherOfTheSet(file)) return;
 
   // The names of this conversion. The declared name is read afresh for each assignment.
   v.OwnerText = GET_PROPERTY(file, kPropOwner);

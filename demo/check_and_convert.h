@@ -53,7 +53,9 @@ struct ConversionVariables {
 //     dangling link, or not searchable), nothing more is done for this file, so no empty
 //     file is made in the working directory; and a working directory whose full path,
 //     with its "\" and "VHtemp", does not fit TempDirPath (255 characters) is not
-//     converted at all.
+//     converted at all. A file that another of the four names too (one a symbolic or hard
+//     link to the other) is not converted either: its conversion and the other's would
+//     each rebuild the one file in their own layout, losing fields.
 //   OPEN reports 0: the file is closed again; nothing else happens.
 //   Any other code (2 missing, 32 locked, 46 keys to rebuild ...): nothing happens.
 // Afterwards this thread's instance of the file is closed, the current directory is the

@@ -240,7 +240,7 @@ void MainFrameProcedure::PostCloseToBrowses() {
 // a message names what was not restored and why.
 void MainFrameProcedure::ResetDataFiles() {
   PostCloseToBrowses();
-  const std::string start = RtClip(StartDirectory);
+  const std::string& start = StartDirectory;  // a host path: its blanks are part of its name
   std::string failures;
   auto fail = [&failures](std::string_view shown, std::string_view why) {
     failures += "|";
@@ -292,7 +292,7 @@ void MainFrameProcedure::SetDataPath() {
 // it that may name another one.
 void MainFrameProcedure::ConvertWorkingDirectory() {
   PostCloseToBrowses();
-  RtRun(RtJoinArguments({kConverterProgram, RtClip(WorkingPath)}), false);
+  RtRun(RtJoinArguments({kConverterProgram, WorkingPath}), false);
   RefreshFrame();
 }
 

@@ -18,7 +18,9 @@ const char kUsage[] =
     "  /A        keep all records\n"
     "The data file is replaced only once its new form is complete; on any failure it is\n"
     "left as it was and the exit code is not 0. A data file that is a symbolic link is\n"
-    "replaced where the link leads.\n";
+    "replaced where the link leads.\n"
+    "  -h, --help  show this text (alone on the command line)\n"
+    "  --version   show the version (alone on the command line)\n";
 
 namespace {
 

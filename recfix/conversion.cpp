@@ -114,7 +114,7 @@ class Conversion {
     }
     // Reading needs no journal, writing does: a file whose journal cannot be named beside
     // it would convert, and then fail every program that writes to it.
-    const std::string dataPath = RtResolvePath(DataFileStoreName(args_.dataFile));
+    const std::string dataPath = RtHostPath(DataFileStoreName(args_.dataFile));
     if (store::JournalNameTooLong(dataPath))
       return Fail("its name is too long: the journal the store keeps beside a data file while writing it (the name "
                   "followed by \"-journal\") would be longer than a name may be in its directory; it is unchanged");
@@ -153,7 +153,7 @@ class Conversion {
     if (RtErrorCode() != 0) return Fail("the data file cannot be held: " + ErrorText());
     // A data file that is a symbolic link is replaced where the link leads, so the link
     // stays and goes on naming the converted file.
-    const std::string named = RtResolvePath(DataFileStoreName(args_.dataFile));
+    const std::string named = RtHostPath(DataFileStoreName(args_.dataFile));
     char* real = ::realpath(named.c_str(), nullptr);
     if (!real) return Fail(Errno("cannot resolve", named, errno));
     dataPath_ = real;
@@ -166,7 +166,10 @@ class Conversion {
   // is worth nothing, so a kill leaves only the work file itself, under a name the caller
   // clears; CREATE replaces one a killed run left.
   bool BuildWorkFile() {
-    const std::string workName = WorkFileFor(args_.dataFile, args_.exampleFile, DirectoryOf(dataPath_));
+    // The data file's directory is a host path (realpath gave it): its work-file names
+    // keep it whole, whatever "\\" or blanks its names hold.
+    const std::string workName =
+        WorkFileFor(args_.dataFile, args_.exampleFile, RtTakeHostPath(DirectoryOf(dataPath_)));
     if (workName.empty()) return Fail("no work file name is free beside it");
     if (!example_.encrypted && !args_.exampleOwner.empty())
       out_.notes.push_back("the example file is not enciphered, so neither is the new file; the owner password "
@@ -174,7 +177,7 @@ class Conversion {
     work_ = MakeStoredDecl(workName, args_.exampleOwner, example_, true);
     CREATE(*work_);
     if (RtErrorCode() != 0) return Fail("the work file " + workName + " cannot be made: " + ErrorText());
-    workPath_ = RtResolvePath(work_->StoreName());
+    workPath_ = RtHostPath(work_->StoreName());
     OPEN(*work_, 0x12);
     if (RtErrorCode() != 0) return Fail("the work file " + workName + " cannot be opened: " + ErrorText());
     LOCK(*work_);

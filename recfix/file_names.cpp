@@ -13,7 +13,7 @@ namespace {
 // True when both names are existing files and the same one.
 bool SameFile(const std::string& a, const std::string& b) {
   struct stat sa, sb;
-  if (::stat(RtResolvePath(a).c_str(), &sa) != 0 || ::stat(RtResolvePath(b).c_str(), &sb) != 0) return false;
+  if (::stat(RtHostPath(a).c_str(), &sa) != 0 || ::stat(RtHostPath(b).c_str(), &sb) != 0) return false;
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 

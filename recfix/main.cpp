@@ -1,9 +1,9 @@
 // RECFIX: converts one data file to the layout and keys of an example file, keeping all
 // its records. See arguments.h for the command line, file_names.h for how the files are
 // found by their names and conversion.h for how the data file is kept whole. Exit code 0
-// when the file was converted, 1 when it was left as it was, 2 for a command line that
-// does not fit; a termination signal stops the conversion cleanly and then ends the
-// process by that signal.
+// when the file was converted (or the usage or version was asked for and shown), 1 when
+// it was left as it was, 2 for a command line that does not fit; a termination signal
+// stops the conversion cleanly and then ends the process by that signal.
 #include <signal.h>
 
 #include <atomic>
@@ -15,6 +15,8 @@
 #include "recfix/arguments.h"
 #include "recfix/conversion.h"
 #include "recfix/file_names.h"
+#include "runtime/sys/paths.h"
+#include "runtime/sys/program_info.h"
 
 namespace {
 
@@ -30,6 +32,7 @@ void OnSignal(int sig) {
 
 int main(int argc, char** argv) {
   using namespace qx::recfix;
+  if (qx::RtAnswerAboutProgram(argc, argv, "RECFIX", kUsage)) return 0;
   const std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
   Arguments args;
   std::string why;
@@ -37,6 +40,9 @@ int main(int argc, char** argv) {
     std::cerr << "RECFIX: " << why << "\n" << kUsage;
     return 2;
   }
+  // Names the person gave that lead through a directory as it stands keep it whole.
+  qx::RtTakeArgument(args.dataFile);
+  qx::RtTakeArgument(args.exampleFile);
   // A name that does not say which file it means, or that names a directory, is refused
   // before anything is read or made.
   for (const auto& [name, role] : {std::pair{args.dataFile, std::string("the data file")},

@@ -17,7 +17,7 @@ std::string DataFileStoreName(std::string_view name) {
 
 DataFileLocation LocateDataFile(std::string_view name) {
   DataFileLocation where;
-  where.path = RtResolvePath(DataFileStoreName(name));
+  where.path = RtHostPath(DataFileStoreName(name));
   where.spellings = RtSpellingsOf(where.path);
   return where;
 }

@@ -21,7 +21,7 @@ std::string DataFileStoreName(std::string_view name);
 
 // Where a data file name leads.
 struct DataFileLocation {
-  std::string path;                    // the host path it resolves to (RtResolvePath)
+  std::string path;                    // the host path it resolves to (RtHostPath)
   std::vector<std::string> spellings;  // the entries of that directory its last component
                                        // matches without regard to case, in byte order
   bool ambiguous() const { return spellings.size() > 1; }

@@ -1,8 +1,6 @@
 // The command line and its words; see command_line.h for the rules.
 #include "runtime/sys/command_line.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -196,13 +194,9 @@ std::string RtCommand(std::string_view selector) {
     }
     word = RtCommandWord(st.rest, n);
   }
-  // A word that names an existing file or directory as it stands is a host path: a "\"
-  // in it is part of a name, which the file operations then keep (see paths.h).
-  const std::string_view clipped = RtClipView(word);
-  struct stat st;
-  if (clipped.find('\\') != std::string_view::npos && ::stat(RtResolveHostPath(clipped).c_str(), &st) == 0)
-    RtRememberHostPath(clipped);
-  return word;
+  // A word that names an existing file or directory as it stands is a host path: a "\\"
+  // or a trailing blank in it is part of a name, which the file operations then keep.
+  return RtTakeArgument(word);
 }
 
 }  // namespace qx

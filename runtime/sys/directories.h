@@ -1,7 +1,9 @@
 // The current directory and the creation and removal of directories.
 //
-// Every name goes through RtHostPath: trailing blanks are ignored, "\" and "/" both
-// separate components, and existing components match without regard to case. The
+// Every name goes through RtHostPath (paths.h): trailing blanks are padding and "\" and "/"
+// both separate components, except within a host path the runtime handed out, which is
+// taken exactly as it is; existing components match without regard to case. A name whose
+// padding cannot be told acts on nothing and fails as a missing one does. The
 // current directory belongs to the process: changing it moves it for every thread.
 #pragma once
 

@@ -122,7 +122,7 @@ void RtRenameFile(std::string_view oldName, std::string_view newName) {
   if (to == from) {
     // The new name matched the old file itself without regard to case: the rename
     // changes the spelling to the new name as written.
-    const std::string written = RtLastComponentOf(RtNativePath(RtClipView(newName)));
+    const std::string written = RtLastComponentOf(RtNativePath(newName));
     const std::string dir = RtDirectoryOf(from);
     to = dir.empty() ? written : (dir == "/" ? dir : dir + "/") + written;
     if (written.empty() || to == from) {

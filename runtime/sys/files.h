@@ -1,8 +1,10 @@
 // Copying, renaming and removing files.
 //
-// Every name goes through RtHostPath: trailing blanks are ignored, "\" and "/" both
-// separate components, and existing components match without regard to case (so a new
-// name that differs from an existing one only in case names that existing file).
+// Every name goes through RtHostPath (paths.h): trailing blanks are padding and "\" and "/"
+// both separate components, except within a host path the runtime handed out, which is
+// taken exactly as it is; existing components match without regard to case (so a new
+// name that differs from an existing one only in case names that existing file). A name
+// whose padding cannot be told acts on nothing and fails as a missing one does.
 //
 // A file may be a data file of the record store, with the engine's files beside it under
 // its name (settled_file.h). Each operation first settles every file it reads, replaces,

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "runtime/sys/command_line.h"
@@ -108,15 +109,18 @@ std::string RtFindProgram(std::string_view name) {
   if (hasDirectory) {
     dirs.emplace_back();
   } else {
-    dirs.push_back(OwnDirectory());
-    dirs.emplace_back();  // the current directory
+    // Never the current directory: it holds the data, and a file planted there must not
+    // run in place of the program. So neither an empty nor a relative PATH entry counts.
+    const std::string own = OwnDirectory();
+    if (!own.empty()) dirs.push_back(own);
     const char* path = std::getenv("PATH");
     const std::string entries = path ? path : "";
     size_t start = 0;
     while (path && start <= entries.size()) {
       size_t colon = entries.find(':', start);
       if (colon == std::string::npos) colon = entries.size();
-      dirs.push_back(entries.substr(start, colon - start));
+      std::string entry = entries.substr(start, colon - start);
+      if (!entry.empty() && entry[0] == '/') dirs.push_back(std::move(entry));
       start = colon + 1;
     }
   }

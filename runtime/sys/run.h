@@ -10,9 +10,10 @@
 namespace qx {
 
 // The program file a program name stands for. A name without a directory ("qxshift.exe",
-// "RECFIX") is looked for in the running program's own directory, then in the current
-// directory, then in each directory of PATH (an empty entry being the current
-// directory); a name with a directory is taken relative to the current directory. In each
+// "RECFIX") is looked for in the running program's own directory, then in each directory
+// of PATH; never in the current directory, which holds the data (an empty or relative
+// PATH entry, which would lead there or below, is passed over). A name with a directory
+// is taken relative to the current directory. In each
 // place the name matches without regard to case, as written and with its ".exe" removed
 // (or with ".exe" added when it has none). The first regular file that may be executed
 // wins.

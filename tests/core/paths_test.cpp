@@ -39,15 +39,15 @@ TEST_F(PathsTest, MatchesEachComponentWithoutRegardToCase) {
       {r + "/nothere/STANDRD.tps", r + "/nothere/STANDRD.tps"},
       {r + "/data/", r + "/Data/"},
   };
-  for (const auto& c : cases) EXPECT_EQ(RtResolvePath(c.in), c.out) << c.in;
+  for (const auto& c : cases) EXPECT_EQ(RtHostPath(c.in), c.out) << c.in;
 }
 
 TEST_F(PathsTest, ExactSpellingWinsOverAnotherCase) {
   std::ofstream(root_ / "Data" / "STANDRD.TPS") << "y";
-  EXPECT_EQ(RtResolvePath((root_ / "Data" / "STANDRD.TPS").string()), (root_ / "Data" / "STANDRD.TPS").string());
-  EXPECT_EQ(RtResolvePath((root_ / "Data" / "Standrd.TPS").string()), (root_ / "Data" / "Standrd.TPS").string());
+  EXPECT_EQ(RtHostPath((root_ / "Data" / "STANDRD.TPS").string()), (root_ / "Data" / "STANDRD.TPS").string());
+  EXPECT_EQ(RtHostPath((root_ / "Data" / "Standrd.TPS").string()), (root_ / "Data" / "Standrd.TPS").string());
   // Neither spelling exact: the first in byte order.
-  EXPECT_EQ(RtResolvePath((root_ / "Data" / "standrd.tps").string()), (root_ / "Data" / "STANDRD.TPS").string());
+  EXPECT_EQ(RtHostPath((root_ / "Data" / "standrd.tps").string()), (root_ / "Data" / "STANDRD.TPS").string());
 }
 
 // Names match by the letters A to Z whatever the locale: under a Turkish one the C library
@@ -65,14 +65,14 @@ TEST_F(PathsTest, MatchingIgnoresTheLocalesCaseRules) {
       {r + "/data/index.tps", r + "/Data/INDEX.TPS"},
       {r + "/DATA/Sub/A.TXT", r + "/Data/Sub/a.txt"},
   };
-  for (const auto& c : cases) EXPECT_EQ(RtResolvePath(c.in), c.out) << c.in;
+  for (const auto& c : cases) EXPECT_EQ(RtHostPath(c.in), c.out) << c.in;
 }
 
 TEST_F(PathsTest, RelativeNamesResolveAgainstTheCurrentDirectory) {
   const fs::path old = fs::current_path();
   fs::current_path(root_);
-  EXPECT_EQ(RtResolvePath("data\\standrd.tps"), "Data/Standrd.TPS");
-  EXPECT_EQ(RtResolvePath("missing.tps"), "missing.tps");
+  EXPECT_EQ(RtHostPath("data\\standrd.tps"), "Data/Standrd.TPS");
+  EXPECT_EQ(RtHostPath("missing.tps"), "missing.tps");
   fs::current_path(old);
 }
 

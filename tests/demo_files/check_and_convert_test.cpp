@@ -71,7 +71,7 @@ TEST_F(CheckAndConvert, AFileThatOpensOrIsMissingIsLeftAlone) {
       ASSERT_EQ(testing::WriteFile(Standrd, testing::SampleCustomers()), 0);
     }
     const std::string bytes = testing::FileBytes(dir_ / "STANDRD.TPS");
-    FakeRecfix recfix(dir_.path(), notes_.path());
+    FakeRecfix recfix(notes_.path());
     const std::vector<std::string> withRecfix = Names(dir_.path());
     testing::DirectoryWatch watch(dir_.path());
     Pass pass;
@@ -84,7 +84,6 @@ TEST_F(CheckAndConvert, AFileThatOpensOrIsMissingIsLeftAlone) {
     OPEN(Standrd, 0x22);
     EXPECT_EQ(RtErrorCode(), c.current ? kNoError : kFileNotFound) << "closed again, not left open (52)";
     CLOSE(Standrd);
-    std::filesystem::remove(dir_ / "RECFIX");
   }
 }
 
@@ -117,7 +116,7 @@ TEST_F(CheckAndConvert, AnOldFileGoesToRecfixWithAFreshExampleOfTheDeclaredLayou
     // A stale example file of the same name is replaced by the fresh one.
     testing::WriteBytes(work / c.example, "stale example");
     const std::string bytes = testing::FileBytes(work / c.dataFile);
-    FakeRecfix recfix(work.path(), notes.path());
+    FakeRecfix recfix(notes.path());
 
     Pass pass;
     CheckAndConvertFile(*c.file, pass.vars);
@@ -133,7 +132,7 @@ TEST_F(CheckAndConvert, AnOldFileGoesToRecfixWithAFreshExampleOfTheDeclaredLayou
     EXPECT_EQ(example.encrypted, c.file->attributes().encrypt);
 
     // The example and work files are gone; VHtemp stays, empty, for the caller.
-    EXPECT_EQ(Names(work.path()), Sorted({c.dataFile, "RECFIX", "VHtemp"}));
+    EXPECT_EQ(Names(work.path()), Sorted({c.dataFile, "VHtemp"}));
     EXPECT_TRUE(Names(work / "VHtemp").empty());
     EXPECT_EQ(pass.ConversionDone, 1);
     EXPECT_EQ(pass.TempDirPath.str(), work.path() + "\\VHtemp");
@@ -151,10 +150,10 @@ TEST_F(CheckAndConvert, WorkFilesUnderTheBaseNameAreRemovedAndOthersKept) {
                            "ENCRYPT.tp1", "STANDRD.tps.bak"}) {
     testing::WriteBytes(dir_ / name, "left by an earlier run");
   }
-  FakeRecfix recfix(dir_.path(), notes_.path());
+  FakeRecfix recfix(notes_.path());
   Pass pass;
   CheckAndConvertFile(Standrd, pass.vars);
-  EXPECT_EQ(Names(dir_.path()), (std::vector<std::string>{"ENCRYPT.tp1", "RECFIX", "STANDRD.TPS", "STANDRD.tp0",
+  EXPECT_EQ(Names(dir_.path()), (std::vector<std::string>{"ENCRYPT.tp1", "STANDRD.TPS", "STANDRD.tp0",
                                                            "STANDRD.tps.bak", "STANDRD.tpx", "VHtemp"}));
 }
 
@@ -196,7 +195,7 @@ TEST_F(CheckAndConvert, ATemporaryDirectoryThatCannotBeEnteredStopsTheConversion
     ASSERT_EQ(testing::WriteOldFile(OldFile::kStandrd, work + "/STANDRD.TPS", testing::SampleCustomers()), 0);
     const std::string bytes = testing::FileBytes(work + "/STANDRD.TPS");
     c.make(work + "/VHtemp");
-    FakeRecfix recfix(work, notes.path());
+    FakeRecfix recfix(notes.path());
     const std::vector<std::string> before = Names(work), outerBefore = Names(outer.path());
 
     Pass pass;
@@ -241,7 +240,7 @@ TEST_F(CheckAndConvert, AWorkingDirectoryTooLongForItsVariablesIsNotConverted) {
     ScopedChdir in(work);
     ASSERT_EQ(testing::WriteOldFile(OldFile::kStandrd, work + "/STANDRD.TPS", testing::SampleCustomers()), 0);
     const std::string bytes = testing::FileBytes(work + "/STANDRD.TPS");
-    FakeRecfix recfix(work, notes.path());
+    FakeRecfix recfix(notes.path());
     const std::vector<std::string> before = tree();
 
     // The pass as the frames run it.

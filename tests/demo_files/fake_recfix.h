@@ -1,13 +1,14 @@
 // A stand-in for RECFIX, for tests that look at how a conversion calls it rather than at
-// what it does: a script named RECFIX, put into the working directory (where the program
-// search finds it when the running program's own directory has none), that notes each
-// command line and directory it was started with, keeps a copy of each example file it
-// finds beside the data file, and converts nothing.
+// what it does: a script named RECFIX, put into a directory of its own at the head of PATH
+// (where the program search finds it when the running program's own directory has none),
+// that notes each command line and directory it was started with, keeps a copy of each
+// example file it finds beside the data file, and converts nothing.
 #pragma once
 
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -17,9 +18,15 @@ namespace qx::testing {
 
 class FakeRecfix {
  public:
-  // Installs the script into `workingDir`; its notes go to `notesDir`, which must exist.
-  FakeRecfix(const std::string& workingDir, const std::string& notesDir) : notes_(notesDir) {
-    const std::string script = workingDir + "/RECFIX";
+  // Installs the script into `notesDir`/bin, put in front of PATH; its notes go to
+  // `notesDir`, which must exist.
+  explicit FakeRecfix(const std::string& notesDir) : notes_(notesDir) {
+    const std::string bin = notesDir + "/bin";
+    ::mkdir(bin.c_str(), 0755);
+    const char* path = std::getenv("PATH");
+    oldPath_ = path ? path : "";
+    ::setenv("PATH", (bin + ":" + oldPath_).c_str(), 1);
+    const std::string script = bin + "/RECFIX";
     std::ofstream(script) << "#!/bin/sh\n"
                              "printf '%s\\n' \"$QX_COMMAND_LINE\" >> \"$QXTEST_RECFIX_NOTES/commands\"\n"
                              "pwd >> \"$QXTEST_RECFIX_NOTES/directories\"\n"
@@ -28,7 +35,10 @@ class FakeRecfix {
     ::chmod(script.c_str(), 0755);
     ::setenv("QXTEST_RECFIX_NOTES", notesDir.c_str(), 1);
   }
-  ~FakeRecfix() { ::unsetenv("QXTEST_RECFIX_NOTES"); }
+  ~FakeRecfix() {
+    ::unsetenv("QXTEST_RECFIX_NOTES");
+    ::setenv("PATH", oldPath_.c_str(), 1);
+  }
   FakeRecfix(const FakeRecfix&) = delete;
   FakeRecfix& operator=(const FakeRecfix&) = delete;
 
@@ -47,6 +57,7 @@ class FakeRecfix {
     return out;
   }
   std::string notes_;
+  std::string oldPath_;
 };
 
 }  // namespace qx::testing

@@ -35,9 +35,7 @@ class RecordingView : public View {
       std::lock_guard<std::mutex> lock(mu_);
       if (labels_.emplace(w.id, w.label).second) {
         std::string entry = "open " + w.label + " [";
-        for (const std::string& n : testing::Names(dir_)) {
-          if (n != "RECFIX") entry += " " + n;
-        }
+        for (const std::string& n : testing::Names(dir_)) entry += " " + n;
         log_.push_back(entry + " ]");
       }
     }
@@ -72,7 +70,7 @@ TEST(ProgramRun, WelcomeGoesBeforeTheCheckAndTheKeyWindowComesOncePerConversion)
     testing::ScopedChdir in(data.path());
     ASSERT_EQ(testing::WriteFile(Encrypt, testing::SampleCustomers()), 0);  // current: no conversion
   }
-  testing::FakeRecfix recfix(data.path(), notes.path());
+  testing::FakeRecfix recfix(notes.path());
   RecordingView view(data.path());
   RtInstallView(&view);
   const char* argv[] = {"qxmora", data.path().c_str()};
@@ -107,7 +105,7 @@ TEST(ProgramRun, WelcomeGoesBeforeTheCheckAndTheKeyWindowComesOncePerConversion)
   expected.insert(expected.end(), once.begin() + 2, once.end());
   EXPECT_EQ(view.log(), expected);
   EXPECT_EQ(recfix.Commands().size(), 4u) << "two conversions in each of the two passes";
-  EXPECT_EQ(testing::Names(data.path()), (std::vector<std::string>{"ENCRYPT.TPS", "RECFIX", "STANDRD.TPS", "VERYLONG.TPS"}));
+  EXPECT_EQ(testing::Names(data.path()), (std::vector<std::string>{"ENCRYPT.TPS", "STANDRD.TPS", "VERYLONG.TPS"}));
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ TEST_F(ProgramRunTest, WelcomeFirstThenTheIniAndFileSetThenTheFrameAndThePass) {
   ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
   ASSERT_EQ(testing::WriteOldFile(OldFile::kStandrd, data / "STANDRD.TPS", testing::SampleCustomers()), 0);
   ASSERT_EQ(testing::WriteOldFile(OldFile::kVarname, data / "variable.tps", testing::SampleCustomers()), 0);
-  testing::FakeRecfix recfix(data.path(), notes.path());
+  testing::FakeRecfix recfix(notes.path());
   // What had happened when each window first showed.
   std::vector<std::string> states;
   view_.OnOpen([&](const std::string& label) {
@@ -78,7 +78,7 @@ TEST_F(ProgramRunTest, WelcomeFirstThenTheIniAndFileSetThenTheFrameAndThePass) {
   EXPECT_TRUE(view_.TakeBoxes().empty()) << "the converter shows no message of its own";
   EXPECT_EQ(recfix.Commands(), (std::vector<std::string>{"RECFIX STANDRD.tps? /K /E:STANDRD.tpe? /A",
                                                          "RECFIX variable.tps? /K /E:variable.tpe? /A"}));
-  EXPECT_EQ(testing::Names(data.path()), (std::vector<std::string>{"RECFIX", "STANDRD.TPS", "variable.tps"}));
+  EXPECT_EQ(testing::Names(data.path()), (std::vector<std::string>{"STANDRD.TPS", "variable.tps"}));
   EXPECT_EQ(testing::FileBytes(config / "qxshift.INI"), "[__Dont_Touch_Me__]\nSectors=0\n");
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace qx::testing {
@@ -61,6 +62,23 @@ std::string FileBytes(const std::string& path) {
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::vector<std::pair<std::string, std::string>> TreeContents(const std::string& dir) {
+  namespace fs = std::filesystem;
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    const std::string path = e.path().string();
+    if (e.is_symlink()) out.emplace_back(path, "-> " + fs::read_symlink(e.path()).string());
+    else if (e.is_directory()) out.emplace_back(path, "<dir>");
+    else {
+      const std::string bytes = FileBytes(path);
+      out.emplace_back(path, std::to_string(bytes.size()) + " bytes, digest " +
+                                 std::to_string(std::hash<std::string>{}(bytes)));
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 DirectoryWatch::DirectoryWatch(const std::string& dir) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qx::testing {
@@ -42,6 +43,10 @@ std::vector<std::string> Names(const std::string& dir);
 std::string FileBytes(const std::string& path);
 // Writes `bytes` as the whole of a file, made or emptied first.
 void WriteBytes(const std::string& path, const std::string& bytes);
+// Every entry below `dir` with what it holds: a file's size and a digest of its bytes, a
+// symbolic link's target, "<dir>" for a directory; sorted by path. To show that nothing
+// there was touched.
+std::vector<std::pair<std::string, std::string>> TreeContents(const std::string& dir);
 
 // Records what happens to the entries of one directory while it lives (inotify): each
 // entry made ("+name") or removed ("-name"), in order; a rename counts as both.

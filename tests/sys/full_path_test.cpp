@@ -109,5 +109,95 @@ TEST_F(HostPathTest, ANameBuiltOnADirectoryTheSystemGaveKeepsThatDirectory) {
   EXPECT_EQ(std::filesystem::current_path(), At("h\\k/Orig"));
 }
 
+// A directory whose name ends in a blank beside the one without it: "tb " and "tb", each
+// with an Orig of its own, the program started in "tb ".
+class TrailingBlankTest : public SysTest {
+ protected:
+  void SetUp() override {
+    SysTest::SetUp();
+    Write("tb /Orig/Var.TPS", "the right one");
+    Write("tb /Data/.keep", "");
+    Write("tb/Orig/Var.TPS", "the other one");
+    std::filesystem::current_path(At("tb "));
+  }
+};
+
+TEST_F(TrailingBlankTest, TheBlankOfADirectoryTheSystemGaveIsPartOfItsName) {
+  const std::string start = RtFullPath(RtShortPath(""));
+  EXPECT_EQ(start, At("tb "));
+  EXPECT_EQ(RtShortPath(start), start) << "not clipped as padding";
+  EXPECT_EQ(RtFullPath(start), start);
+  struct Case {
+    const char* what;
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {"the directory itself", start, At("tb ")},
+      {"blank-padded as the programs pass it", start + "      ", At("tb ")},
+      {"the program's own \\ after it", start + "\\Orig\\Var.TPS", At("tb /Orig/Var.TPS")},
+      {"padding after the program's own part", start + "\\orig\\var.tps   ", At("tb /Orig/Var.TPS")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RtHostPath(c.in), c.out) << c.what;
+  RtSetPath(start + "/Data");
+  EXPECT_EQ(RtErrorCode(), 0);
+  EXPECT_EQ(std::filesystem::current_path(), At("tb /Data"));
+}
+
+// With both directories handed out, "tb" padded with a blank and "tb " are one text:
+// it names neither, and an operation given it acts on nothing.
+TEST_F(TrailingBlankTest, ATextThatMayBeEitherDirectoryNamesNeither) {
+  const std::string start = RtFullPath("");
+  RtTakeHostPath(At("tb"));
+  EXPECT_EQ(RtHostPath(At("tb")), At("tb")) << "the one without the blank, exactly";
+  EXPECT_EQ(RtHostPath(At("tb") + "/Orig"), At("tb/Orig"));
+  for (const std::string& text : {start, At("tb") + "    "}) {
+    EXPECT_EQ(RtHostPath(text), "") << "'" << text << "'";
+    EXPECT_EQ(RtFullPath(text), "") << "'" << text << "'";
+    RtSetPath(text);
+    EXPECT_EQ(RtErrorCode(), kPathNotFound);
+    EXPECT_EQ(std::filesystem::current_path(), At("tb "));
+  }
+}
+
+// A command-line word naming an existing directory, or a file about to be made in one, as
+// it stands: that directory is meant, whatever "\\" or blanks its name holds.
+TEST_F(TrailingBlankTest, ACommandLineWordKeepsTheDirectoryItNames) {
+  Write("p\\q/Standrd.TPS", "x");
+  Write("p/q/Standrd.TPS", "x");
+  std::filesystem::current_path(At(""));
+  struct Case {
+    std::string word, out;
+  };
+  const Case cases[] = {
+      {"tb ", "tb "},
+      {"p\\q", "p\\q"},
+      {"p\\q/STANDRD.TPS", "p\\q/Standrd.TPS"},
+      {"p\\q/NEW.TPS", "p\\q/NEW.TPS"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RtTakeArgument(c.word), c.word);
+    EXPECT_EQ(RtHostPath(c.word), c.out) << "'" << c.word << "'";
+  }
+  EXPECT_EQ(RtHostPath("Orig\\x"), "Orig/x") << "a word naming nothing keeps the program's reading";
+}
+
+// What a person reads: a host path handed out shows the letters of its UTF-8 name in the
+// programs' single-byte code page; other text, and letters beyond it, keep their bytes.
+TEST(TextForPerson, AHostPathShowsItsLettersOtherTextItsBytes) {
+  const std::string dir = "/srv/nonascii-\xC3\xA9-\xE6\x97\xA5";  // "é", then a letter beyond Latin-1
+  RtTakeHostPath(dir);
+  struct Case {
+    const char* what;
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {"the path", dir, "/srv/nonascii-\xE9-\xE6\x97\xA5"},
+      {"within a text", "in " + dir + "/Data: gone", "in /srv/nonascii-\xE9-\xE6\x97\xA5/Data: gone"},
+      {"other text", "caf\xC3\xA9", "caf\xC3\xA9"},
+      {"plain text", "Data", "Data"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RtTextForPerson(c.in), c.out) << c.what;
+}
+
 }  // namespace
 }  // namespace qx

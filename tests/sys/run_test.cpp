@@ -116,7 +116,7 @@ TEST_F(RunTest, WaitingKeepsTheExitCodeAndTheChildInheritsTheDirectory) {
     EXPECT_EQ(TakeReport()["cwd"], At("work/Data"));
   }
   Script("work/Data/killed", "kill -TERM $$");
-  RtRun("killed", true);
+  RtRun("./killed", true);
   EXPECT_EQ(RtErrorCode(), 0);
   EXPECT_EQ(RtRunExitCode(), 128 + 15);
 }
@@ -155,12 +155,14 @@ TEST_F(RunTest, TheChildSeesTheWordsAsWritten) {
   }
 }
 
-TEST_F(RunTest, ProgramSearchOwnDirectoryThenCurrentThenPath) {
+// The current directory holds the data: a program planted there never runs in place of
+// the one meant, whatever PATH holds.
+TEST_F(RunTest, ProgramSearchOwnDirectoryThenPathNeverTheCurrentDirectory) {
   CopyChild("work/CwdHelper.exe");
   CopyChild("bin/PathHelper");
-  Script("work/qx_sys_child", "exit 42");  // hidden by the program's own directory
-  Script("bin/cwdhelper", "exit 42");      // hidden by the current directory
-  ::setenv("PATH", (At("bin") + ":" + oldPath_).c_str(), 1);
+  Script("work/qx_sys_child", "exit 42");  // the program's own directory comes first
+  Script("work/pathhelper", "exit 42");    // the current directory is not searched
+  ::setenv("PATH", (At("bin") + "::.:work:" + oldPath_).c_str(), 1);  // nor by a relative entry
 
   struct Case {
     std::string line;
@@ -170,8 +172,6 @@ TEST_F(RunTest, ProgramSearchOwnDirectoryThenCurrentThenPath) {
   const Case cases[] = {
       {"qx_sys_child", QX_SYS_CHILD},
       {"QX_SYS_CHILD.EXE", QX_SYS_CHILD},
-      {"cwdhelper", "CwdHelper.exe"},
-      {"CWDHELPER.exe", "CwdHelper.exe"},
       {"pathhelper.exe", At("bin/PathHelper")},
       {"PATHHELPER", At("bin/PathHelper")},
       {At("work") + "/cwdhelper", At("work/CwdHelper.exe")},  // with a directory: no search
@@ -185,6 +185,13 @@ TEST_F(RunTest, ProgramSearchOwnDirectoryThenCurrentThenPath) {
     ASSERT_TRUE(Exists("report")) << c.line;
     EXPECT_EQ(TakeReport()["word1"], "x") << c.line;
   }
+  for (const char* line : {"cwdhelper", "CWDHELPER.exe"}) {
+    EXPECT_EQ(RtFindProgram(line), "") << line;
+    EXPECT_EQ(RtErrorCode(), kFileNotFound) << line;
+    RtRun(line, true);
+    EXPECT_EQ(RtErrorCode(), kFileNotFound) << line;
+  }
+  EXPECT_FALSE(Exists("report"));
 }
 
 TEST_F(RunTest, AProgramThatCannotBeStartedOnlySetsTheErrorCode) {
@@ -206,8 +213,8 @@ TEST_F(RunTest, AProgramThatCannotBeStartedOnlySetsTheErrorCode) {
       {"     ", kFileNotFound},
       {"SomeDir", kFileNotFound},  // a directory is no program
       {"nowhere/qx_sys_child", kPathNotFound},
-      {"notexec x", kAccessDenied},
-      {"garbage", kAccessDenied},
+      {"./notexec x", kAccessDenied},
+      {"./garbage", kAccessDenied},
   };
   for (const auto& c : cases) {
     for (bool wait : {true, false}) {

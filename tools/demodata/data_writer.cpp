@@ -93,7 +93,7 @@ LONG DescribeDataFile(std::string_view name, std::string_view owner, std::ostrea
     return end;
   }
   std::ostringstream s;
-  s << "file: " << RtResolvePath(decl->StoreName()) << "\n";
+  s << "file: " << RtHostPath(decl->StoreName()) << "\n";
   s << "encrypted: " << (stored.encrypted ? "yes" : "no") << "\n";
   s << "record length: " << stored.layout.length() << "\n";
   s << "fields:\n";

@@ -10,12 +10,15 @@
 //   qx_demodata show <file> [<owner>]
 //       the file's stored layout and its record count
 //
-// Exit code 0, or 1 when a file cannot be written or read, 2 for a wrong command line.
+// A file or directory named here is taken as named: a "\\" or a trailing blank in a name
+// that exists is part of it. Exit code 0, or 1 when a file cannot be written or read, 2 for
+// a wrong command line.
 #include <filesystem>
 #include <iostream>
 #include <string>
 
 #include "runtime/sys/error_state.h"
+#include "runtime/sys/paths.h"
 #include "tools/demodata/data_writer.h"
 #include "tools/demodata/old_layouts.h"
 
@@ -73,6 +76,7 @@ int main(int argc, char** argv) {
       std::cerr << "qx_demodata: " << dir << ": " << ec.message() << "\n";
       return 1;
     }
+    RtTakeArgument(dir);  // the directory as named, whatever "\\" or blanks it holds
     for (OldFile kind : {OldFile::kEncrypt, OldFile::kStandrd, OldFile::kVar, OldFile::kVeryLong}) {
       if (!Write(kind, dir + "/" + std::string(DemoFileName(kind)), 0)) return 1;
     }
@@ -82,10 +86,10 @@ int main(int argc, char** argv) {
     const auto kind = OldFileFromName(argv[2]);
     uint64_t records = 0;
     if (!kind || (argc == 5 && !ParseCount(argv[4], &records))) return Usage();
-    return Write(*kind, argv[3], records) ? 0 : 1;
+    return Write(*kind, RtTakeArgument(argv[3]), records) ? 0 : 1;
   }
   if (verb == "show" && (argc == 3 || argc == 4)) {
-    if (DescribeDataFile(argv[2], argc == 4 ? argv[3] : "", std::cout) != 0) {
+    if (DescribeDataFile(RtTakeArgument(argv[2]), argc == 4 ? argv[3] : "", std::cout) != 0) {
       std::cerr << "qx_demodata: " << argv[2] << ": " << ErrorText() << "\n";
       return 1;
     }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <optional>
 
+#include "runtime/sys/paths.h"
 #include "runtime/text/strings.h"
 #include "runtime/view/automation/text_encoding.h"
 #include "runtime/win/events.h"
@@ -346,8 +347,10 @@ bool Holds(const PresentationState& s, const json& cond, json& detail) {
     if (!w || !t.contains("control")) return false;
     const ControlPresentation* c = FindControl(*w, t["control"]);
     if (!c) return false;
-    if (t.contains("equals")) return c->text == t["equals"].get<std::string>();
-    if (t.contains("contains")) return c->text.find(t["contains"].get<std::string>()) != std::string::npos;
+    // Compared as the replies give it: as a person reads it.
+    const std::string shown = RtTextForPerson(c->text);
+    if (t.contains("equals")) return shown == t["equals"].get<std::string>();
+    if (t.contains("contains")) return shown.find(t["contains"].get<std::string>()) != std::string::npos;
     return true;
   }
   if (cond.contains("log")) {

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "runtime/sys/paths.h"
+
 namespace qx {
 namespace {
 
@@ -40,7 +42,8 @@ std::pair<char32_t, size_t> Decode(std::string_view s, size_t at) {
 }
 
 json ToUtf8(const json& v) {
-  if (v.is_string()) return Latin1ToUtf8(v.get_ref<const std::string&>());
+  // A model text as a person reads it: a host path in it shows its characters (paths.h).
+  if (v.is_string()) return Latin1ToUtf8(RtTextForPerson(v.get_ref<const std::string&>()));
   if (v.is_array()) {
     json out = json::array();
     for (const json& item : v) out.push_back(ToUtf8(item));

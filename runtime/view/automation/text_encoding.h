@@ -25,7 +25,8 @@ std::optional<std::string> Utf8ToLatin1(std::string_view utf8);
 std::string Utf8ToLatin1Replacing(std::string_view utf8, char replacement = '?');
 
 // `value` with every text in it (object keys too), at any depth, converted from Latin-1 to
-// UTF-8. The members of a top-level object named in `keep` are left as they are.
+// UTF-8; a text value first as a person reads it (RtTextForPerson: the host paths in it
+// with their characters). The members of a top-level object named in `keep` are left as they are.
 nlohmann::json JsonToUtf8(const nlohmann::json& value, std::initializer_list<const char*> keep = {});
 
 // The inverse: every text converted from UTF-8 to Latin-1, except the top-level members

@@ -1,10 +1,15 @@
 // Texts between the model's single-byte code page and Qt; see latin1_text.h.
 #include "runtime/view/qt/latin1_text.h"
 
+#include <string>
+
+#include "runtime/sys/paths.h"
+
 namespace qx {
 
 QString FromLatin1Bytes(std::string_view bytes) {
-  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  const std::string shown = RtTextForPerson(bytes);  // host paths with their characters
+  return QString::fromLatin1(shown.data(), static_cast<qsizetype>(shown.size()));
 }
 
 bool FitsLatin1(const QString& text) {

@@ -12,7 +12,8 @@
 
 namespace qx {
 
-// Each byte as the character of the same code (0..255).
+// Each byte as the character of the same code (0..255), once the text is as a person reads
+// it (RtTextForPerson: a host path the runtime handed out shows its UTF-8 characters).
 QString FromLatin1Bytes(std::string_view bytes);
 
 // The bytes of `text`, one per character; nothing when a character lies beyond Latin-1
