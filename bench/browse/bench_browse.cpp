@@ -10,14 +10,24 @@
 //   thumb 50     the thumb dropped at 50 (the page at stop 50)
 //   End          the End key (the last page)
 //   typed        a character typed that locates ("M" and "D" in turn)
-// beside a baseline of the same reads done directly with the store's operations in the
-// same run (a page: RESETkey or SETkey/SETkeykey, then 11 NEXT or PREVIOUS bracketed by
-// QUICKSCAN; opening: OPEN, the first page, the first and the last record, CLOSE), and
-// their ratio. Each size runs in a child process of its own, whose peak memory is printed.
+// Each action is given as a person's input (ViewInput) and served, with all it posts,
+// until the browse window has nothing left waiting; after each one the rows the list shows
+// are checked against the page expected, computed independently from the generated
+// records (sorted by name, then by record pointer), and the run fails on a difference.
+// Only the action and its serving are timed, not the check. Beside it, a baseline of the
+// same reads done directly with the store's operations in the same run (a page: RESETkey
+// or SETkey/SETkeykey, then 11 NEXT or PREVIOUS bracketed by QUICKSCAN, PageDown's with
+// the last row shown read first; opening: OPEN, the first page, the first and the last
+// record, CLOSE), and their ratio. Each size runs in a child process of its own, whose
+// peak memory is printed (it holds the expected name order too: 16 bytes a record).
 //
 // Usage: bench_browse [--small N] [--records N] [--dir D]
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -30,6 +40,7 @@
 #include "demo/program_module.h"
 #include "demo/scroll_bar_stops.h"
 #include "demo/update_forms.h"
+#include "runtime/win/model.h"
 #include "runtime/win/presentation.h"
 #include "runtime/win/view_input.h"
 #include "runtime/win/win.h"
@@ -80,15 +91,19 @@ void Fill(uint64_t n) {
   CLOSE(Standrd);
 }
 
-// Serves every waiting event of the browse and those they post.
-void Settle(BrowseProcedure& b) {
-  for (;;) {
-    RtPost(kSettleEvent, 0, 0, 0);
-    int served = 0;
-    for (LONG e; (e = b.ServeEvent()) != kSettleEvent; ++served) {
-      if (e == 0) return;
-    }
-    if (served == 0) return;
+// True while the window has anything waiting for the browse: an event posted, a
+// person's input, its opening.
+bool Waiting(LONG window) {
+  ModelTransaction t;
+  return t.model().EventReady(window);
+}
+
+// Serves every waiting event and input of the browse window and those they post. (The
+// program's posted events come before a person's input, so the input is served once
+// what was posted before it is.)
+void Settle(BrowseProcedure& b, LONG window) {
+  while (Waiting(window)) {
+    if (b.ServeEvent() == 0) return;
   }
 }
 
@@ -99,10 +114,46 @@ LONG BrowseWindowId() {
   return 0;
 }
 
-// One page read directly: `reads` NEXT (or PREVIOUS) bracketed by QUICKSCAN.
-void DirectPage(bool forward) {
+// ---- The pages expected, from the generated records alone ----------------------------
+
+using bench::Ordered;
+using bench::LowerBound;
+
+// The page from place `top` on, the end of the file keeping it full.
+size_t PageFrom(const std::vector<Ordered>& order, size_t top) {
+  return std::min(top, order.size() - static_cast<size_t>(kPage));
+}
+
+// Ends the run unless the list shows the page of records order[top .. top + kPage - 1]
+// (compared by the first column, the customer number, which is the record pointer).
+void CheckPage(LONG window, const std::vector<Ordered>& order, size_t top, const char* action) {
+  const PresentationState p = ReadPresentation();
+  const ListPresentation* list = nullptr;
+  for (const WindowPresentation& w : p.windows) {
+    if (w.id != window) continue;
+    for (const ControlPresentation& c : w.controls) {
+      if (c.field == kBrowseListField && c.list) list = &*c.list;
+    }
+  }
+  std::string why;
+  if (list == nullptr) why = "no list shown";
+  else if (list->rows.size() != static_cast<size_t>(kPage)) why = std::to_string(list->rows.size()) + " rows shown";
+  for (size_t i = 0; why.empty() && i < list->rows.size(); ++i) {
+    const auto& cells = list->rows[i].cells;
+    const std::string want = std::to_string(order[top + i].id);
+    if (cells.empty() || cells[0].text != want)
+      why = "row " + std::to_string(i + 1) + " shows customer " + (cells.empty() ? "?" : cells[0].text) +
+            " instead of " + want;
+  }
+  if (!why.empty()) bench::Die(std::string(action) + ": the page is not the one expected: " + why);
+}
+
+// One page read directly: kPage NEXT (or PREVIOUS) bracketed by QUICKSCAN; with
+// `anchorFirst`, the row the cursor was reset to read first (in the same read-ahead), as
+// the browse reads it to go on from there.
+void DirectPage(bool forward, bool anchorFirst = false) {
   SEND(Standrd, "QUICKSCAN=on");
-  for (int i = 0; i < kPage; ++i) {
+  for (int i = 0; i < kPage + (anchorFirst ? 1 : 0); ++i) {
     if (forward) NEXT(Standrd);
     else PREVIOUS(Standrd);
   }
@@ -125,34 +176,59 @@ Figures Measure(uint64_t n) {
 
   // The browse.
   {
+    const std::vector<Ordered> order = bench::StandrdNameOrder(n);
     auto t0 = Clock::now();
     for (int i = 0; i < reps; ++i) {
       BrowseProcedure b(StandrdBrowse());
       b.Start();
-      Settle(b);
+      Settle(b, BrowseWindowId());
       b.Finish();
     }
     f.browse[0] = Microseconds(t0, Clock::now()) / reps;
 
     BrowseProcedure b(StandrdBrowse());
     b.Start();
-    Settle(b);
     const LONG w = BrowseWindowId();
-    auto timed = [&](int count, auto act) {
-      const auto a = Clock::now();
+    Settle(b, w);
+    CheckPage(w, order, 0, "open");
+    // Times `count` actions, each given, served and then checked against the page at
+    // place `top(i)`.
+    auto timed = [&](int count, const char* action, auto act, auto top) {
+      double us = 0;
       for (int i = 0; i < count; ++i) {
-        act(i);
-        Settle(b);
+        const auto a = Clock::now();
+        const InputResult r = act(i);
+        Settle(b, w);
+        us += Microseconds(a, Clock::now());
+        if (r != InputResult::kDone) bench::Die(std::string(action) + ": the input was refused: " + InputResultName(r));
+        CheckPage(w, order, top(i), action);
       }
-      return Microseconds(a, Clock::now()) / count;
+      return us / count;
     };
-    f.browse[1] = timed(pages, [&](int) { ViewInput::Key(w, kBrowseListField, kKeyPageDown, 0); });
-    f.browse[2] = timed(reps, [&](int) { ViewInput::Thumb(w, kBrowseListField, 50); });
-    f.browse[3] = timed(reps, [&](int) { ViewInput::Key(w, kBrowseListField, kKeyEnd, 0); });
-    f.browse[4] = timed(reps, [&](int i) {
-      const char c = i % 2 == 0 ? 'M' : 'D';
-      ViewInput::Key(w, kBrowseListField, kKeyShiftBit | c, c);
-    });
+    f.browse[1] = timed(
+        pages, "PageDown", [&](int) { return ViewInput::Key(w, kBrowseListField, kKeyPageDown, 0); },
+        [&](int i) { return PageFrom(order, static_cast<size_t>(kPage) * static_cast<size_t>(i + 1)); });
+    // Stop 50 of the name order: the stops spread between the first and the last name.
+    StandrdRecord first, last;
+    bench::MakeStandrdRecord(order.front().id - 1, &first);
+    bench::MakeStandrdRecord(order.back().id - 1, &last);
+    InitTextStops(first.NAME.view(), last.NAME.view(), 20, kStopUpperLetters, 0);
+    std::string stop50;
+    for (int i = 1; i <= 50; ++i) stop50 = NextTextStop();
+    const size_t at50 = PageFrom(order, LowerBound(order, stop50));
+    f.browse[2] = timed(
+        reps, "thumb 50", [&](int) { return ViewInput::Thumb(w, kBrowseListField, 50); }, [&](int) { return at50; });
+    f.browse[3] = timed(
+        reps, "End", [&](int) { return ViewInput::Key(w, kBrowseListField, kKeyEnd, 0); },
+        [&](int) { return order.size() - static_cast<size_t>(kPage); });
+    const size_t atM = PageFrom(order, LowerBound(order, "M")), atD = PageFrom(order, LowerBound(order, "D"));
+    f.browse[4] = timed(
+        reps, "typed locate",
+        [&](int i) {
+          const char c = i % 2 == 0 ? 'M' : 'D';
+          return ViewInput::Key(w, kBrowseListField, kKeyShiftBit | c, c);
+        },
+        [&](int i) { return i % 2 == 0 ? atM : atD; });
     b.Finish();
   }
 
@@ -179,8 +255,7 @@ Figures Measure(uint64_t n) {
     auto a = Clock::now();
     for (int i = 0; i < pages; ++i) {
       RESETkey(byName, last);
-      NEXT(Standrd);  // the row shown, then the page below it
-      DirectPage(true);
+      DirectPage(true, true);  // the row shown, then the page below it
       last = POSITIONkey(byName);
     }
     f.store[1] = Microseconds(a, Clock::now()) / pages;
@@ -273,7 +348,7 @@ int main(int argc, char** argv) {
     }
     std::printf("\n");
   }
-  std::printf("\nPeak memory of one size's run, filling included (getrusage, KiB): %llu records %ld, %llu records %ld\n",
+  std::printf("\nPeak memory of one size's run, filling and the expected name order included (getrusage, KiB): %llu records %ld, %llu records %ld\n",
               static_cast<unsigned long long>(small), peak[0], static_cast<unsigned long long>(big), peak[1]);
   std::filesystem::remove_all(work);
   return 0;

@@ -1,25 +1,30 @@
 // Benchmark of the whole conversion as a person meets it: `qxshift DIR` on a directory
-// holding a large old-layout Encrypt file (ENC:CUSID, NAME, SUBURB, PHONE, STARTDATE; 68-byte
-// records, four keys, enciphered), timed as a whole process beside RECFIX alone converting
-// the same file, the baseline: qxshift runs that very RECFIX and then numbers ENC:SYSID.
+// holding a large old-layout file, timed as a whole process beside RECFIX alone converting
+// the same file, the baseline: qxshift runs that very RECFIX (and, for Encrypt, then
+// numbers ENC:SYSID if RECFIX left it unnumbered). Two files, each of N records:
+//   Standrd   CUSID, NAME, SUBURB, PHONE, STARTDATE, ADDRESS; 108-byte records, five keys;
+//             plain; to today's three fields and two keys
+//   Encrypt   ENC:CUSID, NAME, SUBURB, PHONE, STARTDATE; 68-byte records, four keys,
+//             enciphered; to today's six fields (ENC:SYSID added) and five keys
 //
-// The file is written once; each run starts from a fresh synced copy of it, in a
+// Each file is written once; each run starts from a fresh synced copy of it, in a
 // directory of its own:
 //   RECFIX    the program with the command line the programs give it, in the file's
-//             directory, beside the example file ENCRYPT.tpe (an empty file of today's
-//             Encrypt declaration, as the programs make it)
-//   qxshift   `qxshift DIR` on a directory holding only ENCRYPT.TPS: headless, with no
+//             directory, beside the example file (an empty file of today's declaration,
+//             as the programs make it)
+//   qxshift   `qxshift DIR` on a directory holding only the old file: headless, with no
 //             automation channel, its INI file kept in the work directory; it makes its
 //             own example file, runs RECFIX, removes the work files and numbers ENC:SYSID
 // Each is a fresh process started with posix_spawn, timed from its start to its end, with
-// its peak memory (wait4); qxshift's is the higher of its own and that of the RECFIX it
-// started and waited for. The two run twice, in turn, and the faster run of each counts.
-// After every run a forked child checks the result: it opens under today's declaration,
-// holds every record, and numbers ENC:SYSID 1, 2, 3 ... in record order. A RECFIX built
-// before it numbered the new auto-numbered field leaves every SysID 0 (qxshift numbers
-// them after it), and another build's qxshift makes the file after its own declaration:
-// what the RECFIX run left is printed, not held against it, and so is, for another
-// build's programs, whether the results open under this build's declaration.
+// the peak memory of each process on its own (bench_support.h, Spawn): RECFIX's; qxshift's
+// own and that of the RECFIX it started. The two run twice, in turn, and the faster run of
+// each counts. After every run a forked child checks the result (converted_file.h): every
+// record holds its generated customer's values, and qxshift's numbers ENC:SYSID 1, 2, 3
+// ... in record order. A RECFIX built before it numbered the new auto-numbered field leaves
+// every SysID 0 (qxshift numbers them after it), and another build's qxshift makes the
+// file after its own declaration: what the RECFIX run left is printed, not held against
+// it, and so is, for another build's programs, whether the results open under this
+// build's declaration.
 // The work that is not measured (writing the file, checking each result) runs in forked
 // children, so this process stays small: a process started with posix_spawn reports at
 // least the starting process's peak memory, which is printed as the floor under them.
@@ -33,15 +38,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "bench/support/bench_support.h"
+#include "bench/support/converted_file.h"
 #include "demo/data_files.h"
-#include "recfix/stored_decl.h"
 #include "runtime/store/store.h"
-#include "runtime/store/stored_layout.h"
 #include "tools/demodata/customers.h"
 #include "tools/demodata/data_writer.h"
 #include "tools/demodata/old_layouts.h"
@@ -67,115 +73,63 @@ void FreshDirectoryWith(const std::string& dir, const std::string& master, const
   bench::SyncDirectory(dir);
 }
 
-// What a forked child found in dir/ENCRYPT.TPS.
-struct Checked {
-  LONG todayCode = 0;  // OPEN's code under this build's declaration of Encrypt
-  LONG readCode = 0;   // reading it under its own stored layout
-  uint64_t records = 0;
-  uint64_t numberedInOrder = 0;  // records whose ENC:SYSID is their place in record order
-  uint64_t zeros = 0;            // records whose ENC:SYSID is 0
+// A file converted: its old layout, today's declaration, its name in a directory and
+// the owner password.
+struct Subject {
+  const char* label;
+  demodata::OldFile kind;
+  FileDecl* today;
+  std::string owner;
+  std::string Name() const { return std::string(demodata::DemoFileName(kind)); }
+  // The data file's name without its extension, upper case: RECFIX's names.
+  std::string Stem() const {
+    std::string t = std::filesystem::path(Name()).stem();
+    for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return t;
+  }
 };
 
-// Reads the file under its own stored layout, so that the result of another build's
-// programs, whose declaration may differ, is read as well.
-Checked Check(const std::string& dir, const char* what) {
-  Checked got;
-  const bool ran = bench::RunInChild<Checked>(
-      [&] {
-        Checked c;
-        if (::chdir(dir.c_str()) != 0) return c;
-        OPEN(Encrypt, 0x40);
-        c.todayCode = RtErrorCode();
-        if (c.todayCode == 0) CLOSE(Encrypt);
-        StoredLayout stored;
-        c.readCode = ReadStoredLayout("ENCRYPT.TPS", demodata::kEncryptOwner, &stored);
-        const int sysId = stored.layout.FindField("ENC:SYSID");
-        if (c.readCode == 0 && sysId < 0) c.readCode = kInvalidRecordDeclaration;
-        if (c.readCode != 0) return c;
-        const size_t offset = stored.layout.fields()[static_cast<size_t>(sysId)].offset;
-        auto file = recfix::MakeStoredDecl("ENCRYPT.TPS", demodata::kEncryptOwner, stored);
-        OPEN(*file, 0x40);
-        c.readCode = RtErrorCode();
-        if (c.readCode != 0) return c;
-        SEND(*file, "QUICKSCAN=on");
-        SETfile(*file);
-        for (NEXT(*file); RtErrorCode() == 0; NEXT(*file)) {
-          LONG id = 0;
-          std::memcpy(&id, file->RecordBuffer() + offset, sizeof id);
-          ++c.records;
-          c.numberedInOrder += id == static_cast<LONG>(c.records);
-          c.zeros += id == 0;
-        }
-        CLOSE(*file);
-        return c;
-      },
-      &got);
-  if (!ran) Die(std::string(what) + ": the check of the result failed");
-  if (got.readCode != 0) Die(std::string(what) + ": the result cannot be read: " + std::to_string(got.readCode));
-  return got;
-}
-
-// Checks a result: every record there; with `numbered`, ENC:SYSID 1, 2, 3 ... in record
-// order; with `today`, it opens under this build's declaration of Encrypt.
-Checked Verify(const std::string& dir, uint64_t records, bool numbered, bool today, const char* what) {
-  const Checked got = Check(dir, what);
-  if (got.records != records)
-    Die(std::string(what) + ": " + std::to_string(got.records) + " records instead of " + std::to_string(records));
-  if (numbered && got.numberedInOrder != records)
-    Die(std::string(what) + ": ENC:SYSID is the record's place in record order in " +
-        std::to_string(got.numberedInOrder) + " of " + std::to_string(records) + " records");
-  if (today && got.todayCode != 0)
-    Die(std::string(what) + ": the result does not open under today's declaration: " + std::to_string(got.todayCode));
-  return got;
-}
-
-// What a result holds, in words.
-std::string Findings(const Checked& c) {
-  std::string t;
-  if (c.numberedInOrder == c.records) t = "ENC:SYSID 1.." + std::to_string(c.records) + " in record order";
-  else if (c.zeros == c.records) t = "every ENC:SYSID 0 (that RECFIX does not number them)";
-  else
-    t = "ENC:SYSID in record order in " + std::to_string(c.numberedInOrder) + " of " + std::to_string(c.records) +
-        " records, 0 in " + std::to_string(c.zeros);
-  if (c.todayCode != 0)
-    t += "; it does not open under this build's declaration of Encrypt (" + std::to_string(c.todayCode) +
-         "): those programs declare it otherwise";
-  return t;
-}
-
 struct Result {
+  const Subject* subject = nullptr;
   uint64_t records = 0;
   double fileMiB = 0;
   Run recfix, qxshift;
   std::string recfixLeft, qxshiftLeft;
 };
 
-Result Measure(const std::string& work, uint64_t records, const Programs& programs) {
+Result Measure(const std::string& work, const Subject& subject, uint64_t records, const Programs& programs) {
   Result r;
+  r.subject = &subject;
   r.records = records;
-  const std::string dir = bench::WriteMasterFile(work, records, [&](const std::string& path) {
-    auto old = demodata::MakeOldDecl(demodata::OldFile::kEncrypt, path);
+  const std::string dir = bench::WriteMasterFile(work + "/" + subject.label, records, [&](const std::string& path) {
+    auto old = demodata::MakeOldDecl(subject.kind, path);
     if (demodata::WriteDataFile(*old, records, demodata::GeneratedCustomer) != 0) return false;
-    auto example = DeclarationNamed(Encrypt, std::filesystem::path(path).parent_path() / "ENCRYPT.tpe");
+    auto example = DeclarationNamed(*subject.today, std::filesystem::path(path).parent_path() / (subject.Stem() + ".tpe"));
     CREATE(*example);
     return RtErrorCode() == 0;
   });
-  const std::string master = dir + "/master.TPS", example = dir + "/ENCRYPT.tpe";
+  const std::string master = dir + "/master.TPS", example = dir + "/" + subject.Stem() + ".tpe";
   r.fileMiB = static_cast<double>(std::filesystem::file_size(master)) / (1 << 20);
 
   const std::string recfixDir = dir + "/recfix", qxshiftDir = dir + "/qxshift";
-  const std::string owner = demodata::kEncryptOwner;
+  const std::string stem = subject.Stem(), owner = subject.owner;
   for (int round = 0; round < kRounds; ++round) {
-    FreshDirectoryWith(recfixDir, master, "ENCRYPT.TPS");
-    bench::SyncedCopy(example, recfixDir + "/ENCRYPT.tpe");
+    FreshDirectoryWith(recfixDir, master, subject.Name());
+    bench::SyncedCopy(example, recfixDir + "/" + stem + ".tpe");
     bench::SyncDirectory(recfixDir);
-    r.recfix.KeepBest(bench::Spawn(
-        {programs.recfix, "ENCRYPT.tps?" + owner, "/K", "/E:ENCRYPT.tpe?" + owner, "/A"}, recfixDir, "RECFIX"));
-    r.recfixLeft = Findings(Verify(recfixDir, records, false, programs.thisBuild, "RECFIX"));
+    r.recfix.KeepBest(bench::Spawn({programs.recfix, stem + ".tps?" + owner, "/K", "/E:" + stem + ".tpe?" + owner, "/A"},
+                                   recfixDir, "RECFIX"));
+    const bench::ConvertedFile byRecfix =
+        bench::CheckConvertedFile(recfixDir, subject.Name(), owner, *subject.today, "RECFIX");
+    bench::RequireConverted(byRecfix, records, false, programs.thisBuild, "RECFIX");
+    r.recfixLeft = bench::Findings(byRecfix);
 
-    FreshDirectoryWith(qxshiftDir, master, "ENCRYPT.TPS");
+    FreshDirectoryWith(qxshiftDir, master, subject.Name());
     r.qxshift.KeepBest(bench::Spawn({programs.qxshift, qxshiftDir}, qxshiftDir, "qxshift"));
-    r.qxshiftLeft = Findings(Verify(qxshiftDir, records, true, programs.thisBuild, "qxshift"));
+    const bench::ConvertedFile byQxshift =
+        bench::CheckConvertedFile(qxshiftDir, subject.Name(), owner, *subject.today, "qxshift");
+    bench::RequireConverted(byQxshift, records, true, programs.thisBuild, "qxshift");
+    r.qxshiftLeft = bench::Findings(byQxshift);
   }
   std::filesystem::remove_all(dir);
   return r;
@@ -194,9 +148,9 @@ Programs FindPrograms(const std::string& bin) {
 
 const char kUsage[] =
     "usage: bench_qxshift [--records N] [--dir D] [--bin DIR]\n"
-    "  converts a generated old-layout Encrypt file of N records (default 1000000), in a work\n"
-    "  directory made in D (default /tmp), with RECFIX alone and with `qxshift DIR`; the\n"
-    "  programs are this build's, or the qxshift and RECFIX in DIR; prints the figures\n";
+    "  converts generated old-layout Standrd and Encrypt files of N records (default 1000000),\n"
+    "  in a work directory made in D (default /tmp), with RECFIX alone and with `qxshift DIR`;\n"
+    "  the programs are this build's, or the qxshift and RECFIX in DIR; prints the figures\n";
 
 int main(int argc, char** argv) {
   bench::ExitWithUsageOnHelp(argc, argv, kUsage);
@@ -211,22 +165,29 @@ int main(int argc, char** argv) {
   ::unsetenv("QXRT_AUTOMATION");
   ::setenv("XDG_CONFIG_HOME", work.c_str(), 1);
 
-  std::printf("bench_qxshift: an old-layout Encrypt file (5 fields, 68-byte records, 4 keys, enciphered)\n"
-              "converted to today's layout (6 fields, 72 bytes, 5 keys) by RECFIX alone and by `qxshift DIR`\n"
-              "(RECFIX, then the numbering of ENC:SYSID), each from a fresh synced copy of the same file,\n"
-              "each a fresh process; best of %d runs\n"
+  std::printf("bench_qxshift: old-layout files converted to today's layout by RECFIX alone and by\n"
+              "`qxshift DIR`, each from a fresh synced copy of the same file, each a fresh process;\n"
+              "best of %d runs; every result checked record by record\n"
               "  qxshift: %s\n  RECFIX:  %s\n",
               kRounds, programs.qxshift.c_str(), programs.recfix.c_str());
-  const Result r = Measure(work, records, programs);
+  const Subject subjects[] = {{"Standrd", demodata::OldFile::kStandrd, &Standrd, ""},
+                              {"Encrypt", demodata::OldFile::kEncrypt, &Encrypt, demodata::kEncryptOwner}};
+  std::vector<Result> results;
+  for (const Subject& s : subjects) results.push_back(Measure(work, s, records, programs));
   std::filesystem::remove_all(work);
 
-  std::printf("\n%9s %9s | %8s %10s | %9s %10s | %14s\n", "records", "file MiB", "RECFIX s", "peak KiB", "qxshift s",
-              "peak KiB", "qxshift/RECFIX");
-  std::printf("%9llu %9.1f | %8.2f %10ld | %9.2f %10ld | %14.2f\n", static_cast<unsigned long long>(r.records),
-              r.fileMiB, r.recfix.seconds, r.recfix.peakKb, r.qxshift.seconds, r.qxshift.peakKb,
-              r.qxshift.seconds / r.recfix.seconds);
-  std::printf("\nRECFIX alone left %s\nqxshift left %s\n"
-              "this program's own peak memory, the floor under the figures above: %ld KiB\n",
-              r.recfixLeft.c_str(), r.qxshiftLeft.c_str(), bench::PeakKb());
+  std::printf("\npeak KiB: each process's own high-water mark; qxshift's RECFIX: the RECFIX qxshift started\n");
+  std::printf("%-8s %9s %9s | %8s %10s | %9s %10s %15s | %14s\n", "file", "records", "file MiB", "RECFIX s",
+              "peak KiB", "qxshift s", "peak KiB", "its RECFIX KiB", "qxshift/RECFIX");
+  for (const Result& r : results) {
+    std::printf("%-8s %9llu %9.1f | %8.2f %10ld | %9.2f %10ld %15ld | %14.2f\n", r.subject->label,
+                static_cast<unsigned long long>(r.records), r.fileMiB, r.recfix.seconds, r.recfix.peakKb,
+                r.qxshift.seconds, r.qxshift.peakKb, r.qxshift.childPeakKb, r.qxshift.seconds / r.recfix.seconds);
+  }
+  std::printf("\n");
+  for (const Result& r : results)
+    std::printf("%s: RECFIX alone left %s\n%s: qxshift left %s\n", r.subject->label, r.recfixLeft.c_str(),
+                r.subject->label, r.qxshiftLeft.c_str());
+  std::printf("this program's own peak memory, the floor under the figures above: %ld KiB\n", bench::PeakKb());
   return 0;
 }

@@ -4,8 +4,8 @@
 //
 // For each size a file of today's Encrypt layout is written with every ENC:SYSID 0, as
 // RECFIX leaves it. Each run starts from a fresh synced copy of that file:
-//   direct    one connection with the store's settings (the owner password, full sync,
-//             8 MiB page cache, temporary structures in memory); in one transaction it
+//   direct    one connection with the owner password and the store's engine settings
+//             (engine_settings.h); in one transaction it
 //             reads the records in record order with a prepared statement, a batch at a
 //             time, and numbers each with one prepared UPDATE of the record, its version
 //             and its ENC:BySysID key image (UPDATE OR FAIL: a one-row update then needs
@@ -32,6 +32,7 @@
 #include "bench/support/bench_support.h"
 #include "demo/check_and_convert.h"
 #include "demo/data_files.h"
+#include "runtime/store/engine_settings.h"
 #include "runtime/store/key_image.h"
 #include "runtime/store/store.h"
 #include "runtime/sys/error_state.h"
@@ -70,11 +71,11 @@ bool DirectNumbering(const std::string& path) {
   const std::string column = "k" + std::to_string(bySysId.number());
 
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return false;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, store::EngineVfsName()) != SQLITE_OK) return false;
   const std::string key = "PRAGMA key = '" + Encrypt.owner() + "'";
   sqlite3_stmt *read = nullptr, *write = nullptr;
   bool ok = Exec(db, key.c_str()) &&
-            Exec(db, "PRAGMA synchronous = FULL; PRAGMA cache_size = -8192; PRAGMA temp_store = MEMORY") &&
+            store::ApplyEngineSettings(db) == SQLITE_OK &&
             sqlite3_prepare_v2(db, "SELECT id, data FROM qx_record WHERE id > ?1 ORDER BY id LIMIT ?2", -1, &read,
                                nullptr) == SQLITE_OK &&
             sqlite3_prepare_v2(db, ("UPDATE OR FAIL qx_record SET ver = ver + 1, data = ?1, " + column + " = ?2 WHERE id = ?3").c_str(),

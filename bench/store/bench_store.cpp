@@ -9,12 +9,18 @@
 //   REGETfile       of a stored record position on the page
 // each in microseconds per call (a page counts as one call), beside the same reads done
 // directly with prepared SQLite statements on the same file in the same run, and their
-// ratio. The page reads are bracketed with QUICKSCAN on/off, as the browses send it.
+// ratio (each way timed in rounds in turn, the best round counting). The page reads are bracketed with QUICKSCAN on/off, as the browses send it.
+// Every timed read is checked: the record pointers each page (or locate, or REGETfile)
+// read, noted as it reads them, must be those expected from the generated records'
+// name order computed apart (standrd_records.h); the run fails otherwise. Both sides note
+// and compare alike, so the ratio holds. The baseline's connection opens with the store's
+// own engine settings (engine_settings.h).
 // It also times bulk filling: ADD in one transaction, and APPEND + BUILDfile (the path a
 // conversion takes), each beside the same inserts done by direct SQL under the store's
 // settings, in alternating runs (see MeasureFill). Each size runs in a process of its
 // own, whose peak memory (getrusage) is printed, with a third size (--mid, default
-// 100000) to show where it levels off.
+// 100000) to show where it levels off; it includes the expected name order (16 bytes a
+// record).
 //
 // Usage: bench_store [--records N] [--small N] [--mid N] [--dir D]
 #include <sqlite3.h>
@@ -31,6 +37,7 @@
 #include "bench/support/bench_support.h"
 #include "bench/support/standrd_records.h"
 #include "demo/data_files.h"
+#include "runtime/store/engine_settings.h"
 #include "runtime/store/key_image.h"
 #include "runtime/store/store.h"
 
@@ -49,8 +56,9 @@ std::unique_ptr<FileDecl> MakeStandrd(const std::string& name) { return Declarat
 class Direct {
  public:
   explicit Direct(const std::string& path) {
-    sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_exec(db_, "PRAGMA cache_size = -8192", nullptr, nullptr, nullptr);
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, store::EngineVfsName()) != SQLITE_OK ||
+        store::ApplyEngineSettings(db_) != SQLITE_OK)
+      bench::Die("the direct connection cannot open " + path);
     Prep(&fwd_, "SELECT id, ver, data, k1 FROM qx_record WHERE k1 >= ?1 ORDER BY k1, id LIMIT ?2");
     Prep(&bwd_, "SELECT id, ver, data, k1 FROM qx_record WHERE k1 <= ?1 ORDER BY k1 DESC, id DESC LIMIT ?2");
     Prep(&byId_, "SELECT id, ver, data FROM qx_record WHERE id = ?1");
@@ -59,23 +67,30 @@ class Direct {
     for (auto* s : {fwd_, bwd_, byId_}) sqlite3_finalize(s);
     sqlite3_close(db_);
   }
-  // Reads `n` rows from the image on, forward or backward, copying each into a buffer.
-  int Range(bool forward, const std::string& image, int n) {
+  // Reads `n` rows from the image on, forward or backward, copying each into a buffer and
+  // noting its record pointer in ids[0..n-1].
+  int Range(bool forward, const std::string& image, int n, int64_t* ids) {
     sqlite3_stmt* s = forward ? fwd_ : bwd_;
     sqlite3_bind_blob(s, 1, image.data(), static_cast<int>(image.size()), SQLITE_STATIC);
     sqlite3_bind_int(s, 2, n);
     int rows = 0;
     while (sqlite3_step(s) == SQLITE_ROW) {
       Copy(s);
-      ++rows;
+      ids[rows++] = sqlite3_column_int64(s, 0);
     }
     sqlite3_reset(s);
     return rows;
   }
-  void ById(int64_t id) {
+  // The record pointer of the record read, 0 when none.
+  int64_t ById(int64_t id) {
     sqlite3_bind_int64(byId_, 1, id);
-    if (sqlite3_step(byId_) == SQLITE_ROW) Copy(byId_);
+    int64_t got = 0;
+    if (sqlite3_step(byId_) == SQLITE_ROW) {
+      Copy(byId_);
+      got = sqlite3_column_int64(byId_, 0);
+    }
     sqlite3_reset(byId_);
+    return got;
   }
   sqlite3* db() { return db_; }
 
@@ -94,8 +109,7 @@ class Direct {
 //
 // Each fill is timed on a fresh file made by CREATE, from the start of its transaction to
 // the end of its last commit, after the previous files' writes have reached the disk.
-// The direct fills open their connection with the store's settings (full sync, rollback
-// journal, the 8 MiB page cache, temporary files for sorting, no sorter mapping) and do
+// The direct fills open their connection with the store's engine settings and do
 // the store's work: the same inserts with the same key images into the same tables; for
 // APPEND the indexes dropped inside the transaction and built afterwards in one
 // transaction of their own, as BUILDfile does.
@@ -140,9 +154,9 @@ void Exec(sqlite3* db, const char* sql) {
 double DirectFill(FileDecl& decl, uint64_t n, bool append) {
   CREATE(decl);
   sqlite3* db = nullptr;
-  sqlite3_open_v2(decl.StoreName().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-  Exec(db, "PRAGMA synchronous = FULL; PRAGMA cache_size = -8192; PRAGMA temp_store = FILE");
-  sqlite3_test_control(SQLITE_TESTCTRL_SORTER_MMAP, db, 0);
+  if (sqlite3_open_v2(decl.StoreName().c_str(), &db, SQLITE_OPEN_READWRITE, store::EngineVfsName()) != SQLITE_OK ||
+      store::ApplyEngineSettings(db) != SQLITE_OK)
+    bench::Die("the direct fill cannot open " + decl.StoreName());
   sqlite3_stmt* ins = nullptr;
   sqlite3_prepare_v2(db, "INSERT INTO qx_record(ver, data, k1, k2) VALUES(1, ?1, ?2, ?3)", -1, &ins, nullptr);
   KeyShape byName{{1}, true, true}, byId{{0}, true, true};
@@ -211,10 +225,27 @@ FillFigures MeasureFill(const std::string& work, uint64_t n, bool append, const 
 // Times `body` run `reps` times; microseconds per run.
 template <class F>
 double Micro(int reps, F body) {
-  for (int i = 0; i < reps / 10 + 1; ++i) body();  // warm the cache
   const auto t0 = Clock::now();
   for (int i = 0; i < reps; ++i) body();
   return Seconds(t0, Clock::now()) * 1e6 / reps;
+}
+
+constexpr int kReadRounds = 5;
+
+// Times the store's way and the direct way of the same reads in rounds of `reps` runs
+// each, in turn (store, direct, direct, store ...), after a warming run of each, so that
+// a drift in the machine's state weighs on both alike; the best round of each counts.
+template <class Ours, class Base>
+void MicroPair(int reps, Ours ours, Base base, double* oursUs, double* baseUs) {
+  Micro(reps / 10 + 1, ours);
+  Micro(reps / 10 + 1, base);
+  *oursUs = *baseUs = 1e300;
+  for (int i = 0; i < kReadRounds; ++i) {
+    const bool oursFirst = i % 2 == 0;
+    if (oursFirst) *oursUs = std::min(*oursUs, Micro(reps / kReadRounds, ours));
+    *baseUs = std::min(*baseUs, Micro(reps / kReadRounds, base));
+    if (!oursFirst) *oursUs = std::min(*oursUs, Micro(reps / kReadRounds, ours));
+  }
 }
 
 struct PageFigures {
@@ -225,19 +256,37 @@ struct PageFigures {
 const char* kOps[4] = {"SETkey/RESETkey + 20 NEXT", "RESETkey + 20 PREVIOUS", "SETkeykey locate + NEXT", "REGETfile"};
 const char* kPages[3] = {"first", "middle", "last"};
 
-PageFigures MeasurePages(FileDecl& f, int reps) {
+// Ends the run unless the record pointers read, got[0..n-1], are those of the name order
+// from place `from` on, forward or backward.
+void CheckRead(const std::vector<bench::Ordered>& order, size_t from, bool forward, const int64_t* got, int n,
+               const char* what, int page, int rowsRead = -1) {
+  if (rowsRead >= 0 && rowsRead != n)
+    bench::Die(std::string(what) + ", " + kPages[page] + " page: " + std::to_string(rowsRead) + " rows instead of " +
+               std::to_string(n));
+  for (int i = 0; i < n; ++i) {
+    const size_t at = forward ? from + static_cast<size_t>(i) : from - static_cast<size_t>(i);
+    if (at >= order.size() || got[i] != static_cast<int64_t>(order[at].id))
+      bench::Die(std::string(what) + ", " + kPages[page] + " page: read " + std::to_string(i + 1) + " gave record " +
+                 std::to_string(got[i]) + " instead of " +
+                 (at < order.size() ? std::to_string(order[at].id) : std::string("none")));
+  }
+}
+
+PageFigures MeasurePages(FileDecl& f, int reps, const std::vector<bench::Ordered>& order) {
   PageFigures out{};
   OPEN(f, 0x42);
   Key& byName = f.key(0);
   auto& r = f.Record<StandrdRecord>();
+  const size_t n = order.size();
+  // Each page's first place in the name order, computed apart: the start; the first name
+  // at or after "N" (names begin with A to Z evenly, so that is the middle); 20 records
+  // before the end.
+  const size_t top[3] = {0, std::min(bench::LowerBound(order, "N"), n - 20), n - 20};
   // Stored positions of each page's first and last record, its first name and a record.
   std::string firstPos[3], lastPos[3], filePos[3], firstImage[3], lastImage[3];
   STRING<20> firstName[3];
   KeyShape shape{{1}, true, true};
   for (int p = 0; p < 3; ++p) {
-    // Reach the page's first record without counting: the start of the name order; the
-    // first name at or after "N" (names begin with A to Z evenly, so that is the middle);
-    // 20 records before the end.
     SETkey(byName);
     if (p == 0) {
       NEXT(f);
@@ -257,31 +306,61 @@ PageFigures MeasurePages(FileDecl& f, int reps) {
     filePos[p] = POSITIONfile(f);
   }
   Direct direct(f.StoreName());
+  int64_t ids[20];
   for (int p = 0; p < 3; ++p) {
-    out.ours[0][p] = Micro(reps, [&] {
+    // The direct reads go by key value alone: from the first record of the page's first
+    // name on, and back from the last record of its last name.
+    const std::string name(firstName[p].clipped()), lastName = [&] {
+      StandrdRecord last;
+      bench::MakeStandrdRecord(order[top[p] + 19].id - 1, &last);
+      return std::string(last.NAME.clipped());
+    }();
+    const size_t directFirst = p == 0 ? 0 : bench::LowerBound(order, name);
+    const size_t directLast = bench::UpperBound(order, lastName) - 1;
+    MicroPair(reps, [&] {
       SEND(f, "QUICKSCAN=on");
       if (p == 0) SETkey(byName);
       else RESETkey(byName, firstPos[p]);
-      for (int i = 0; i < 20; ++i) NEXT(f);
+      for (int i = 0; i < 20; ++i) {
+        NEXT(f);
+        ids[i] = r.CUSID;
+      }
       SEND(f, "QUICKSCAN=off");
-    });
-    out.base[0][p] = Micro(reps, [&] { direct.Range(true, p == 0 ? std::string() : firstImage[p], 20); });
-    out.ours[1][p] = Micro(reps, [&] {
+      CheckRead(order, top[p], true, ids, 20, "NEXT", p);
+    }, [&] {
+      const int got = direct.Range(true, p == 0 ? std::string() : firstImage[p], 20, ids);
+      CheckRead(order, directFirst, true, ids, 20, "direct forward", p, got);
+    }, &out.ours[0][p], &out.base[0][p]);
+    MicroPair(reps, [&] {
       SEND(f, "QUICKSCAN=on");
       RESETkey(byName, lastPos[p]);
-      for (int i = 0; i < 20; ++i) PREVIOUS(f);
+      for (int i = 0; i < 20; ++i) {
+        PREVIOUS(f);
+        ids[i] = r.CUSID;
+      }
       SEND(f, "QUICKSCAN=off");
-    });
-    out.base[1][p] = Micro(reps, [&] { direct.Range(false, lastImage[p], 20); });
-    out.ours[2][p] = Micro(reps, [&] {
+      CheckRead(order, top[p] + 19, false, ids, 20, "PREVIOUS", p);
+    }, [&] {
+      const int got = direct.Range(false, lastImage[p], 20, ids);
+      CheckRead(order, directLast, false, ids, 20, "direct backward", p, got);
+    }, &out.ours[1][p], &out.base[1][p]);
+    MicroPair(reps, [&] {
       r.NAME = firstName[p];
       SETkeykey(byName, byName);
       NEXT(f);
-    });
-    out.base[2][p] = Micro(reps, [&] { direct.Range(true, firstImage[p], 1); });
+      ids[0] = r.CUSID;
+      CheckRead(order, directFirst, true, ids, 1, "locate", p);
+    }, [&] {
+      const int got = direct.Range(true, firstImage[p], 1, ids);
+      CheckRead(order, directFirst, true, ids, 1, "direct locate", p, got);
+    }, &out.ours[2][p], &out.base[2][p]);
     const int64_t id = std::stoll(filePos[p].substr(1));
-    out.ours[3][p] = Micro(reps * 5, [&] { REGETfile(f, filePos[p]); });
-    out.base[3][p] = Micro(reps * 5, [&] { direct.ById(id); });
+    MicroPair(reps * 5, [&] {
+      REGETfile(f, filePos[p]);
+      if (r.CUSID != id) bench::Die(std::string("REGETfile, ") + kPages[p] + " page: the wrong record");
+    }, [&] {
+      if (direct.ById(id) != id) bench::Die(std::string("direct REGETfile, ") + kPages[p] + " page: the wrong record");
+    }, &out.ours[3][p], &out.base[3][p]);
   }
   CLOSE(f);
   return out;
@@ -300,7 +379,7 @@ SizeResult MeasureSize(const std::string& work, uint64_t n, int index) {
   r.append = MeasureFill(work, n, true, "");
   r.add = MeasureFill(work, n, false, name);
   auto file = MakeStandrd(work + "/" + name);
-  r.pages = MeasurePages(*file, n >= 1000000 ? 2000 : 3000);
+  r.pages = MeasurePages(*file, n >= 1000000 ? 2000 : 3000, bench::StandrdNameOrder(n));
   r.peakKb = bench::PeakKb();
   return r;
 }
@@ -354,7 +433,7 @@ int main(int argc, char** argv) {
       std::printf("\n");
     }
   }
-  std::printf("\nPeak memory of the whole run for one size (getrusage, KiB): ");
+  std::printf("\nPeak memory of the whole run for one size, the expected name order included (getrusage, KiB): ");
   for (int s = 0; s < 3; ++s)
     std::printf("%s%llu records %ld", s ? ", " : "", static_cast<unsigned long long>(sizes[s]), results[s].peakKb);
   std::printf("\n(the engine's page cache is bounded at 8 MiB per connection; a file smaller than that\n"

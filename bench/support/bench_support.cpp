@@ -5,13 +5,16 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 namespace qx::bench {
@@ -103,6 +106,23 @@ void SyncDirectory(const std::string& dir) {
   }
 }
 
+namespace {
+
+// The process a thread `tid` belongs to and that process's high-water mark of memory
+// (Tgid and VmHWM of /proc/tid/status), KiB; -1 when they cannot be read.
+void HighWaterKb(pid_t tid, pid_t* process, long* kb) {
+  std::ifstream status("/proc/" + std::to_string(tid) + "/status");
+  std::string line;
+  *process = -1;
+  *kb = -1;
+  while (std::getline(status, line)) {
+    if (line.rfind("Tgid:", 0) == 0) *process = static_cast<pid_t>(std::strtol(line.c_str() + 5, nullptr, 10));
+    if (line.rfind("VmHWM:", 0) == 0) *kb = std::strtol(line.c_str() + 6, nullptr, 10);
+  }
+}
+
+}  // namespace
+
 Run Spawn(const std::vector<std::string>& argv, const std::string& dir, const std::string& what) {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -110,20 +130,56 @@ Run Spawn(const std::vector<std::string>& argv, const std::string& dir, const st
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  posix_spawnattr_t attrs;
+  posix_spawnattr_init(&attrs);
   std::fflush(stdout);
   pid_t pid = 0;
   const auto start = Clock::now();
-  const int rc = ::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  const int rc = ::posix_spawn(&pid, args[0], &actions, &attrs, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attrs);
   if (rc != 0) Die("cannot start " + what + ": " + std::strerror(rc));
+  // Threads are traced too: a process may start another from any of its threads.
+  const long options =
+      PTRACE_O_TRACEEXIT | PTRACE_O_TRACEFORK | PTRACE_O_TRACEVFORK | PTRACE_O_TRACECLONE | PTRACE_O_TRACEEXEC;
+  if (::ptrace(PTRACE_SEIZE, pid, nullptr, reinterpret_cast<void*>(options)) != 0)
+    Die("cannot trace " + what + " to read its peak memory: " + std::strerror(errno));
+  Run r;
   int status = 0;
-  rusage use{};
-  if (::wait4(pid, &status, 0, &use) != pid) Die("wait for " + what);
+  for (;;) {
+    int st = 0;
+    const pid_t p = ::waitpid(-1, &st, __WALL);
+    if (p < 0) {
+      if (errno == EINTR) continue;
+      Die("wait for " + what + ": " + std::strerror(errno));
+    }
+    if (WIFEXITED(st) || WIFSIGNALED(st)) {
+      if (p == pid) {
+        status = st;
+        break;
+      }
+      continue;
+    }
+    if (!WIFSTOPPED(st)) continue;
+    const int event = st >> 16;
+    int deliver = 0;
+    if (event == PTRACE_EVENT_EXIT) {
+      pid_t process = -1;
+      long kb = -1;
+      HighWaterKb(p, &process, &kb);
+      if (process < 0 || kb < 0) Die("cannot read the peak memory of " + what);
+      if (process == pid) r.peakKb = std::max(r.peakKb, kb);
+      else r.childPeakKb = std::max(r.childPeakKb, kb);
+    } else if (event == 0) {
+      deliver = WSTOPSIG(st);  // a signal for the process: passed on
+    }
+    // Event stops (fork, exec, a new process's first stop, group stops) pass nothing on.
+    if (event == PTRACE_EVENT_STOP) deliver = 0;
+    ::ptrace(PTRACE_CONT, p, nullptr, reinterpret_cast<void*>(static_cast<long>(deliver)));
+  }
   const auto end = Clock::now();
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Die(what + " failed");
-  Run r;
   r.seconds = Seconds(start, end);
-  r.peakKb = use.ru_maxrss;
   return r;
 }
 

@@ -27,14 +27,17 @@ double Microseconds(Clock::time_point from, Clock::time_point to);
 // The peak memory of this process so far (getrusage), KiB.
 long PeakKb();
 
-// A measured run: its time and its peak memory; the best of several keeps the shortest
-// time and the highest peak.
+// A measured run: its time, its peak memory and the highest peak of the processes it
+// started (0 when none); the best of several keeps the shortest time and the highest
+// peaks.
 struct Run {
   double seconds = 1e30;
   long peakKb = 0;
+  long childPeakKb = 0;
   void KeepBest(const Run& r) {
     if (r.seconds < seconds) seconds = r.seconds;
     if (r.peakKb > peakKb) peakKb = r.peakKb;
+    if (r.childPeakKb > childPeakKb) childPeakKb = r.childPeakKb;
   }
 };
 
@@ -69,8 +72,12 @@ void SyncDirectory(const std::string& dir);
 
 // Starts `argv` (argv[0] the program's path) as a fresh process with posix_spawn, in the
 // directory `dir` and with this process's environment, waits for it to end, and gives its
-// wall time from start to end and its peak memory (the child's rusage from wait4). Ends
-// the run when it cannot start or does not exit with 0; `what` names it in the message.
+// wall time from start to end, its own peak memory and the highest peak memory of the
+// processes it started in turn. Each peak is the process's high-water mark (VmHWM) read
+// as it exits, which this process sees by tracing it and its descendants (ptrace: a stop
+// at each exit, fork and exec, nothing more); the rusage of wait4 alone would give the
+// larger of a process and the children it waited for. Ends the run when it cannot start
+// or trace it or when it does not exit with 0; `what` names it in the message.
 // A process started so reports at least the starting process's peak memory: keep the
 // starting process small (measure the rest in RunInChild) and print its own as the floor.
 Run Spawn(const std::vector<std::string>& argv, const std::string& dir, const std::string& what);

@@ -229,6 +229,8 @@ bool PrepareStatements(Instance& in) {
     ok = ok && k.fwdGt.Prepare(in.db, sel + kc + " > ?1 ORDER BY " + kc + ", id LIMIT ?2");
     ok = ok && k.bwdEq.Prepare(in.db, sel + kc + " = ?1 AND id < ?2 ORDER BY id DESC LIMIT ?3");
     ok = ok && k.bwdLt.Prepare(in.db, sel + kc + " < ?1 ORDER BY " + kc + " DESC, id DESC LIMIT ?2");
+    ok = ok && k.fwdGe.Prepare(in.db, sel + kc + " >= ?1 ORDER BY " + kc + ", id LIMIT ?2");
+    ok = ok && k.bwdLe.Prepare(in.db, sel + kc + " <= ?1 ORDER BY " + kc + " DESC, id DESC LIMIT ?2");
   }
   if (!ok) SetSqlError(kFileSystemError, in.db);
   return ok;

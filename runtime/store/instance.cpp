@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "runtime/store/cipher_keys.h"
+#include "runtime/store/engine_settings.h"
 #include "runtime/store/layout_check.h"
 #include "runtime/store/schema_check.h"
 #include "runtime/sys/runtime_lock.h"
@@ -141,8 +142,10 @@ void CloseInstance(Instance& in) {
     for (auto& k : in.keys) {
       k.fwdEq.Finalize();
       k.fwdGt.Finalize();
+      k.fwdGe.Finalize();
       k.bwdEq.Finalize();
       k.bwdLt.Finalize();
+      k.bwdLe.Finalize();
     }
     in.keys.clear();
     for (Stmt* s : {&in.insert, &in.update, &in.remove, &in.byId, &in.versionOf, &in.fwdRec, &in.bwdRec,
@@ -165,31 +168,18 @@ void CloseInstance(Instance& in) {
 
 int Connect(const std::string& path, const std::string& owner, bool create, Instance* waitFor, sqlite3** db) {
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
-  int rc = sqlite3_open_v2(path.c_str(), db, flags, nullptr);
+  int rc = sqlite3_open_v2(path.c_str(), db, flags, EngineVfsName());
   if (rc != SQLITE_OK) return rc;
   sqlite3_extended_result_codes(*db, 1);
   sqlite3_busy_handler(*db, BusyHandler, waitFor);
   if ((rc = DefendConnection(*db)) != SQLITE_OK) return rc;
   if (!owner.empty() && (rc = KeyConnection(*db, owner)) != SQLITE_OK) return rc;
-  // Full sync and a rollback journal that is deleted at commit: each write is durable on
-  // its own and nothing but the data file remains between transactions.
-  if ((rc = Exec(*db, "PRAGMA synchronous = FULL")) != SQLITE_OK) return rc;
   // A scratch file is worthless until it is complete, so a journal on disk would only be
   // left lying by a killed writer; in memory it still serves ROLLBACK.
   if (waitFor && waitFor->decl && waitFor->decl->attributes().scratch &&
       (rc = Exec(*db, "PRAGMA journal_mode = MEMORY")) != SQLITE_OK)
     return rc;
-  // A bounded page cache, and for a plain file sorting (BUILDfile's index builds) spilled
-  // to temporary files, which the engine unlinks at once and reads without mapping them
-  // into memory (the engine maps sorter files by default, which makes the process grow
-  // with the file): memory stays the same whatever the file's size.
-  // The engine does not encipher temporary files, and a sort's spill holds the key
-  // images in clear: an enciphered file keeps every temporary structure in memory, so
-  // its index builds grow with the file instead.
-  if ((rc = Exec(*db, "PRAGMA cache_size = -8192")) != SQLITE_OK) return rc;
-  if ((rc = Exec(*db, owner.empty() ? "PRAGMA temp_store = FILE" : "PRAGMA temp_store = MEMORY")) != SQLITE_OK)
-    return rc;
-  sqlite3_test_control(SQLITE_TESTCTRL_SORTER_MMAP, *db, 0);
+  if ((rc = ApplyEngineSettings(*db)) != SQLITE_OK) return rc;
   return SQLITE_OK;
 }
 

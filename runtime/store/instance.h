@@ -71,7 +71,9 @@ struct KeyRuntime {
   KeyShape shape;
   size_t imageLength = 0;
   bool suspended = false;
-  Stmt fwdEq, fwdGt, bwdEq, bwdLt;
+  // Forward and backward from a key value: the rest of that value after an anchor (Eq),
+  // the values beyond it (Gt, Lt), and that value and those beyond it together (Ge, Le).
+  Stmt fwdEq, fwdGt, fwdGe, bwdEq, bwdLt, bwdLe;
 };
 
 struct Instance {
@@ -93,6 +95,11 @@ struct Instance {
   Dir readAheadDir = Dir::kForward;
   int readAheadKey = -1;
   size_t readAheadBatch = 0;
+  // Rows the reads of this scan (since the cursor was last placed or the read-ahead
+  // dropped) delivered, and those the last scan delivered: a scan often reads as many as
+  // the one before it (a page), so its first look-up reads that many.
+  size_t scanRows = 0;
+  size_t lastScanRows = 0;
 
   bool quickScan = false;
   double recoverSeconds = 0;
@@ -114,6 +121,8 @@ struct Instance {
     waitUntil = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
   }
   void DropReadAhead() {
+    if (scanRows != 0) lastScanRows = scanRows;
+    scanRows = 0;
     readAheadNext = readAheadEnd = 0;
     readAheadKey = -1;
     readAheadBatch = 0;

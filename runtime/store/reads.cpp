@@ -7,6 +7,7 @@
 // does it inside the instance's transaction, where no other opener can change the file
 // and this instance's own writes keep the rows read ahead only where they still follow
 // (writes.cpp), so the reads give what one look-up per read would.
+#include <algorithm>
 #include <climits>
 
 #include "runtime/store/instance.h"
@@ -19,7 +20,10 @@ using namespace store;
 
 namespace {
 
+// Rows the first look-up of a scan reads ahead: as many as the last scan delivered, within
+// these bounds, or kFirstBatch when no scan came before.
 constexpr size_t kFirstBatch = 24;
+constexpr size_t kMinFirstBatch = 8;
 constexpr size_t kMaxBatch = 96;
 
 int64_t Dec(int64_t v) { return v == INT64_MIN ? v : v - 1; }
@@ -52,6 +56,46 @@ bool Run(Instance& in, Stmt& s, int limitParam, size_t want, bool withImage) {
   return true;
 }
 
+// Rows of the anchor's own key value a single look-up passes over before it gives up.
+constexpr int kMaxPassedOver = 4;
+
+enum class RunResult { kRead, kTooManyPassedOver, kFailed /* error set */ };
+
+// Runs the statement from the key value `image` on (Ge forward, Le backward), passing over
+// the rows of that value whose record pointer is not beyond `bound` (forward: not above;
+// backward: not below), and adds up to `want` of the rows after them to the fetched rows.
+// Gives up, with nothing fetched, when more than kMaxPassedOver rows are to be passed over.
+RunResult RunFrom(Instance& in, Stmt& s, const std::string& image, bool fwd, int64_t bound, size_t want) {
+  s.BindBlobStatic(1, image.data(), image.size());
+  s.Bind(2, static_cast<int64_t>(want) + kMaxPassedOver);
+  int passed = 0;
+  int rc = SQLITE_DONE;
+  while (in.readAheadEnd < want && (rc = s.Step()) == SQLITE_ROW) {
+    const int64_t id = s.Int(0);
+    if (in.readAheadEnd == 0 && (fwd ? id <= bound : id >= bound) && s.Blob(3) == image) {
+      if (++passed > kMaxPassedOver) {
+        s.Reset();
+        return RunResult::kTooManyPassedOver;
+      }
+      continue;
+    }
+    if (in.readAheadEnd == in.readAhead.size()) in.readAhead.emplace_back();
+    Row& r = in.readAhead[in.readAheadEnd++];
+    r.id = id;
+    r.ver = s.Int(1);
+    r.data.assign(s.Blob(2));
+    r.image.assign(s.Blob(3));
+  }
+  if (in.readAheadEnd == want) rc = SQLITE_DONE;
+  s.Reset();
+  if (rc != SQLITE_DONE) {
+    in.readAheadEnd = 0;
+    SetSqlError(IsBusy(rc) ? kFileIsLocked : kFileSystemError, in.db);
+    return RunResult::kFailed;
+  }
+  return RunResult::kRead;
+}
+
 // Fetches up to `want` rows from the cursor into the instance's fetched rows.
 bool Fetch(Instance& in, Dir dir, size_t want) {
   in.readAheadNext = in.readAheadEnd = 0;
@@ -78,21 +122,28 @@ bool Fetch(Instance& in, Dir dir, size_t want) {
   int64_t bound = c.id;
   if (c.place == Place::kOn) bound = fwd ? Dec(c.id) : Inc(c.id);
   else if (c.place == Place::kKeyValue) bound = fwd ? INT64_MIN : INT64_MAX;
-  // Two look-ups: the rest of the anchor's key value, then the values beyond it. One read
-  // transaction around both takes the file's read lock once instead of twice.
+  // One read transaction around the look-ups takes the file's read lock once.
   const bool bracket = !in.inTransaction;
   if (bracket) {
     in.beginRead.Step();
     in.beginRead.Reset();
   }
-  Stmt& eq = fwd ? k.fwdEq : k.bwdEq;
-  eq.BindBlobStatic(1, c.image.data(), c.image.size());
-  eq.Bind(2, bound);
-  bool ok = Run(in, eq, 3, want, true);
-  if (ok && in.readAheadEnd < want) {
-    Stmt& rest = fwd ? k.fwdGt : k.bwdLt;
-    rest.BindBlobStatic(1, c.image.data(), c.image.size());
-    ok = Run(in, rest, 2, want - in.readAheadEnd, true);
+  // Mostly one look-up from the anchor's key value on, passing over the rows of that value
+  // on the near side of the anchor; when more than a few of those come first (a value
+  // with many duplicates), two look-ups instead: the rest of the value after the anchor,
+  // then the values beyond it, so a read never passes over many rows.
+  const RunResult from = RunFrom(in, fwd ? k.fwdGe : k.bwdLe, c.image, fwd, bound, want);
+  bool ok = from == RunResult::kRead;
+  if (from == RunResult::kTooManyPassedOver) {
+    Stmt& eq = fwd ? k.fwdEq : k.bwdEq;
+    eq.BindBlobStatic(1, c.image.data(), c.image.size());
+    eq.Bind(2, bound);
+    ok = Run(in, eq, 3, want, true);
+    if (ok && in.readAheadEnd < want) {
+      Stmt& rest = fwd ? k.fwdGt : k.bwdLt;
+      rest.BindBlobStatic(1, c.image.data(), c.image.size());
+      ok = Run(in, rest, 2, want - in.readAheadEnd, true);
+    }
   }
   if (bracket) {
     in.endRead.Step();
@@ -104,6 +155,7 @@ bool Fetch(Instance& in, Dir dir, size_t want) {
 
 void DeliverStep(Instance& in, const Row& r) {
   Deliver(in, r);
+  ++in.scanRows;
   in.cursor.place = Place::kAfter;
   in.cursor.id = r.id;
   in.cursor.image = r.image;
@@ -172,7 +224,9 @@ void Step(Instance& in, Dir dir) {
   }
   size_t want = 1;
   if (in.quickScan || ReadsAlone(in)) {
-    in.readAheadBatch = in.readAheadBatch == 0 ? kFirstBatch : std::min(kMaxBatch, in.readAheadBatch * 2);
+    const size_t first =
+        in.lastScanRows == 0 ? kFirstBatch : std::clamp(in.lastScanRows, kMinFirstBatch, kMaxBatch);
+    in.readAheadBatch = in.readAheadBatch == 0 ? first : std::min(kMaxBatch, in.readAheadBatch * 2);
     want = in.readAheadBatch;
   }
   if (!Fetch(in, dir, want)) {

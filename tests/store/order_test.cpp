@@ -228,6 +228,47 @@ TEST_F(OrderTest, ViewReadsFromTheFilesOrderAndPlace) {
   EXPECT_EQ(RtErrorCode(), kFileNotOpen);
 }
 
+// RESET to a record inside a run of equal names and reading on from it, forward and
+// backward, with and without read-ahead: a few equal names before the place are passed
+// over by one look-up, many by two, and either way the reads go on from the place.
+TEST(DuplicateRunOrderTest, ResetInsideARunOfEqualNamesReadsOnFromThere) {
+  for (const int run : {1, 3, 6, 40}) {
+    for (const bool quick : {false, true}) {
+      SCOPED_TRACE(std::to_string(run) + " equal names" + (quick ? ", QUICKSCAN" : ""));
+      TempDir dir;
+      auto f = MakeStandrd(dir / "STANDRD");
+      CREATE(*f);
+      OPEN(*f, 0x42);
+      // By name: Able (records 1, 2), then `run` times "Same" (3 ...), then Zed, Zulu.
+      AddStandrd(*f, 1, "Able");
+      AddStandrd(*f, 2, "Able");
+      for (int i = 0; i < run; ++i) AddStandrd(*f, 3 + i, "Same");
+      AddStandrd(*f, 3 + run, "Zed");
+      AddStandrd(*f, 4 + run, "Zulu");
+      const LONG total = 4 + run;
+      auto& rec = f->Record<StandrdRecord>();
+      Key& byName = f->key(0);
+      if (quick) SEND(*f, "QUICKSCAN=on");
+      for (const LONG at : {LONG{3}, LONG{3} + run / 2, LONG{2} + run}) {
+        SETkey(byName);
+        for (LONG i = 0; i < at; ++i) NEXT(*f);
+        ASSERT_EQ(rec.CUSID, at);
+        const std::string pos = POSITIONkey(byName);
+        RESETkey(byName, pos);
+        Ids forward, backward, wantForward, wantBackward;
+        for (NEXT(*f); RtErrorCode() == 0; NEXT(*f)) forward.push_back(rec.CUSID);
+        RESETkey(byName, pos);
+        for (PREVIOUS(*f); RtErrorCode() == 0; PREVIOUS(*f)) backward.push_back(rec.CUSID);
+        for (LONG id = at; id <= total; ++id) wantForward.push_back(id);
+        for (LONG id = at; id >= 1; --id) wantBackward.push_back(id);
+        EXPECT_EQ(forward, wantForward) << "from record " << at;
+        EXPECT_EQ(backward, wantBackward) << "from record " << at;
+      }
+      CLOSE(*f);
+    }
+  }
+}
+
 TEST(VarnameOrderTest, CompositeOptionalKeyNeedsEveryComponentEmpty) {
   TempDir dir;
   FileDecl varname("Varname", FileName(dir / "variable.tps"), "VAR", "", CreateThread(), StandrdLayout("VAR"),
