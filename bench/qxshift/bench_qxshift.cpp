@@ -73,21 +73,7 @@ void FreshDirectoryWith(const std::string& dir, const std::string& master, const
   bench::SyncDirectory(dir);
 }
 
-// A file converted: its old layout, today's declaration, its name in a directory and
-// the owner password.
-struct Subject {
-  const char* label;
-  demodata::OldFile kind;
-  FileDecl* today;
-  std::string owner;
-  std::string Name() const { return std::string(demodata::DemoFileName(kind)); }
-  // The data file's name without its extension, upper case: RECFIX's names.
-  std::string Stem() const {
-    std::string t = std::filesystem::path(Name()).stem();
-    for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return t;
-  }
-};
+using bench::Subject;
 
 struct Result {
   const Subject* subject = nullptr;

@@ -64,21 +64,7 @@ using bench::Run;
 using bench::SyncDirectory;
 using bench::SyncedCopy;
 
-// A file converted: its old layout, today's declaration, its name in a directory and its
-// owner password.
-struct Subject {
-  const char* label;
-  demodata::OldFile kind;
-  FileDecl* today;
-  std::string owner;
-  std::string Name() const { return std::string(demodata::DemoFileName(kind)); }
-  // The data file's name without its extension, upper case: RECFIX's names.
-  std::string Stem() const {
-    std::string t = std::filesystem::path(Name()).stem();
-    for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return t;
-  }
-};
+using bench::Subject;
 
 const Subject kSubjects[] = {{"Standrd", demodata::OldFile::kStandrd, &Standrd, ""},
                              {"Encrypt", demodata::OldFile::kEncrypt, &Encrypt, demodata::kEncryptOwner}};

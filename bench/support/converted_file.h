@@ -3,12 +3,31 @@
 // conversion benchmark fails when a conversion it times did not do its work.
 #pragma once
 
+#include <cctype>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "runtime/store/store.h"
+#include "tools/demodata/old_layouts.h"
 
 namespace qx::bench {
+
+// A file converted: its old layout, today's declaration, its name in a directory and its
+// owner password.
+struct Subject {
+  const char* label;
+  demodata::OldFile kind;
+  FileDecl* today;
+  std::string owner;
+  std::string Name() const { return std::string(demodata::DemoFileName(kind)); }
+  // The data file's name without its extension, upper case: RECFIX's names.
+  std::string Stem() const {
+    std::string t = std::filesystem::path(Name()).stem();
+    for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return t;
+  }
+};
 
 struct ConvertedFile {
   LONG todayCode = 0;  // OPEN's code under the declaration `today`
