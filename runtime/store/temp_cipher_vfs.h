@@ -10,13 +10,16 @@
 // temporary files offer no mapping and the engine reads them instead.
 //
 // The cipher is AES-256 in counter mode (OpenSSL's libcrypto, which the engine itself
-// uses) under a key drawn at random once per process and kept only in its memory, with a
-// random nonce per temporary file and the byte offset as the counter, so any part of a
-// file can be read or rewritten on its own. A place written twice in one temporary file
-// is enciphered with the same key stream both times (a sort writes each place once; only
-// a sort too large for a single merge pass, over 16 spills of the page cache's size,
-// writes parts of its second file again). The engine deletes its temporary files as it
-// opens them, and the key never leaves this process's memory.
+// uses) under a key drawn at random for each temporary file and kept only in this
+// process's memory, with the byte offset as the counter, so any part of a file can be read
+// or rewritten on its own. Invariant: no key stream is ever used twice. The counter block
+// is a generation and the block's number: bytes written above every byte the file ever
+// held take generation 0; a write that reaches below that mark (a rewrite, or a write
+// after a truncation) takes a new generation of its own, recorded for its byte range.
+// Memory: one entry of a few dozen bytes per such rewrite whose range is still in the file
+// (a later write over the same range replaces it, a truncation drops it); a file written
+// once, as a sort writes its spills, keeps none. The engine deletes its temporary files as
+// it opens them, and the keys never leave this process's memory.
 //
 // Every file of a connection goes through the layer (the data file and its journal as
 // they are), over the default layer at the time it is opened.
@@ -26,8 +29,8 @@ namespace qx::store {
 
 // The layer's name for sqlite3_open_v2, registered with the engine on first use (not as
 // the default layer). Never null; the layer is the same for every caller in the process.
-// Ends the process when the platform gives no randomness for the key, since no
-// temporary file could then be written safely.
+// A temporary file cannot be opened (SQLITE_CANTOPEN) when the platform gives no
+// randomness for its key, since it could not then be written safely.
 const char* TempCipherVfsName();
 
 }  // namespace qx::store

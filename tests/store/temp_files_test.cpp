@@ -7,22 +7,33 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
+#include "runtime/store/temp_cipher_vfs.h"
 #include "tests/store/test_files.h"
 
 namespace qx::testing {
 namespace {
 
+// One write to a temporary file as it reached the disk.
+struct DiskWrite {
+  sqlite3_int64 offset;
+  std::string bytes;
+};
+
 // While it lives, the default file system of the engine, over the previous default one:
 // it records how many bytes were written to temporary files and how many of those writes
-// held `secret` in clear.
+// held `secret` in clear, and, when asked, every such write.
 class TempWriteRecorder {
  public:
-  explicit TempWriteRecorder(std::string secret) {
+  explicit TempWriteRecorder(std::string secret, bool keepWrites = false) {
     secret_ = std::move(secret);
     written_ = 0;
     clear_ = 0;
+    keepWrites_ = keepWrites;
+    writes_.clear();
     base_ = sqlite3_vfs_find(nullptr);
     vfs_ = *base_;
     vfs_.zName = "qx_temp_write_recorder";
@@ -40,6 +51,7 @@ class TempWriteRecorder {
 
   long long written() const { return written_; }
   int writesInClear() const { return clear_; }
+  const std::vector<DiskWrite>& writes() const { return writes_; }
 
  private:
   struct Recorded {
@@ -55,6 +67,7 @@ class TempWriteRecorder {
       written_ += n;
       const auto* c = static_cast<const char*>(p);
       if (std::search(c, c + n, secret_.begin(), secret_.end()) != c + n) ++clear_;
+      if (keepWrites_) writes_.push_back({o, std::string(c, static_cast<size_t>(n))});
     }
     return Real(f)->pMethods->xWrite(Real(f), p, n, o);
   }
@@ -86,6 +99,8 @@ class TempWriteRecorder {
   static inline std::string secret_;
   static inline std::atomic<long long> written_{0};
   static inline std::atomic<int> clear_{0};
+  static inline bool keepWrites_ = false;
+  static inline std::vector<DiskWrite> writes_;
 };
 
 constexpr size_t kWidth = 1000;  // wide keys: past the 8 MiB cache in a few thousand records
@@ -159,6 +174,158 @@ TEST(TempFilesTest, TheEngineOnItsOwnSpillsASortInClear) {
       << sqlite3_errmsg(db);
   sqlite3_close(db);
   EXPECT_GT(recorder.writesInClear(), 0);
+}
+
+// ---- One temporary file through the store's layer, against a plain model of it --------------
+
+// A temporary journal opened through the store's layer (over whatever is the default layer
+// then), with every write's clear bytes kept in order and the file's content kept plain in
+// memory, so that each read can be checked and each write's key stream seen.
+class ModelledTempFile {
+ public:
+  ModelledTempFile() {
+    vfs_ = sqlite3_vfs_find(qx::store::TempCipherVfsName());
+    file_.resize(static_cast<size_t>(vfs_->szOsFile));
+    const int flags = SQLITE_OPEN_TEMP_JOURNAL | SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
+                      SQLITE_OPEN_EXCLUSIVE | SQLITE_OPEN_DELETEONCLOSE;
+    EXPECT_EQ(vfs_->xOpen(vfs_, nullptr, F(), flags, nullptr), SQLITE_OK);
+  }
+  ~ModelledTempFile() {
+    if (F()->pMethods) F()->pMethods->xClose(F());
+  }
+  ModelledTempFile(const ModelledTempFile&) = delete;
+  ModelledTempFile& operator=(const ModelledTempFile&) = delete;
+
+  void Write(size_t offset, const std::string& bytes) {
+    ASSERT_EQ(F()->pMethods->xWrite(F(), bytes.data(), static_cast<int>(bytes.size()),
+                                    static_cast<sqlite3_int64>(offset)),
+              SQLITE_OK);
+    clear_.push_back(bytes);
+    if (model_.size() < offset + bytes.size()) model_.resize(offset + bytes.size(), '\0');
+    model_.replace(offset, bytes.size(), bytes);
+  }
+  void Truncate(size_t size) {
+    ASSERT_EQ(F()->pMethods->xTruncate(F(), static_cast<sqlite3_int64>(size)), SQLITE_OK);
+    model_.resize(std::min(model_.size(), size));
+  }
+  // Reads `n` bytes at `offset` and expects what was last written there (zeros, and a short
+  // read, past the end).
+  void ExpectRead(size_t offset, size_t n) {
+    std::string got(n, '\x55');
+    const int rc = F()->pMethods->xRead(F(), got.data(), static_cast<int>(n), static_cast<sqlite3_int64>(offset));
+    std::string want = offset < model_.size() ? model_.substr(offset, n) : std::string();
+    const bool shortRead = want.size() < n;
+    want.resize(n, '\0');
+    EXPECT_EQ(rc, shortRead ? SQLITE_IOERR_SHORT_READ : SQLITE_OK) << "read of " << n << " at " << offset;
+    EXPECT_TRUE(got == want) << "read of " << n << " at " << offset << " differs from what was written";
+  }
+  void ExpectWholeFile() { ExpectRead(0, model_.size() + 7); }
+  size_t size() const { return model_.size(); }
+  const std::vector<std::string>& clear() const { return clear_; }
+
+ private:
+  sqlite3_file* F() { return reinterpret_cast<sqlite3_file*>(file_.data()); }
+
+  sqlite3_vfs* vfs_ = nullptr;
+  std::vector<unsigned char> file_;  // the layer's file object
+  std::string model_;
+  std::vector<std::string> clear_;  // each write's clear bytes, in order
+};
+
+// The pairs of writes that overlap by 4 bytes or more and whose ciphertexts, on the whole
+// overlap, XOR to the XOR of their clear bytes: the places enciphered twice with one key
+// stream. With distinct key streams four bytes agree by chance once in 2^32.
+std::vector<std::string> ReusedKeyStreams(const std::vector<DiskWrite>& disk, const std::vector<std::string>& clear) {
+  std::vector<std::string> reused;
+  if (disk.size() != clear.size()) return {"the disk saw " + std::to_string(disk.size()) + " writes, not " +
+                                           std::to_string(clear.size())};
+  for (size_t a = 0; a < disk.size(); ++a) {
+    for (size_t b = a + 1; b < disk.size(); ++b) {
+      const auto first = std::max(disk[a].offset, disk[b].offset);
+      const auto last = std::min(disk[a].offset + static_cast<sqlite3_int64>(disk[a].bytes.size()),
+                                 disk[b].offset + static_cast<sqlite3_int64>(disk[b].bytes.size()));
+      if (last - first < 4) continue;
+      bool same = true;
+      for (auto p = first; p < last && same; ++p) {
+        const auto i = static_cast<size_t>(p - disk[a].offset), j = static_cast<size_t>(p - disk[b].offset);
+        same = (disk[a].bytes[i] ^ disk[b].bytes[j]) == (clear[a][i] ^ clear[b][j]);
+      }
+      if (same) reused.push_back("writes " + std::to_string(a) + " and " + std::to_string(b) + " at " + std::to_string(first));
+    }
+  }
+  return reused;
+}
+
+std::string RandomBytes(std::mt19937& rng, size_t n) {
+  std::string s(n, '\0');
+  for (char& c : s) c = static_cast<char>(rng() & 0xff);
+  return s;
+}
+
+struct Step {
+  enum Kind { kWrite, kTruncate } kind;
+  size_t offset;  // of a write; the new size of a truncation
+  size_t length;  // of a write
+};
+
+struct RewriteCase {
+  const char* name;
+  std::vector<Step> steps;
+};
+
+const RewriteCase kRewriteCases[] = {
+    {"one place written four times", {{Step::kWrite, 0, 4096}, {Step::kWrite, 0, 4096}, {Step::kWrite, 0, 4096},
+                                      {Step::kWrite, 0, 4096}}},
+    {"overlapping partial rewrites",
+     {{Step::kWrite, 0, 8192}, {Step::kWrite, 1000, 3000}, {Step::kWrite, 2500, 4000}, {Step::kWrite, 0, 1500},
+      {Step::kWrite, 3900, 50}, {Step::kWrite, 7000, 2000}}},
+    {"a rewrite after a truncation",
+     {{Step::kWrite, 0, 4096}, {Step::kTruncate, 0, 0}, {Step::kWrite, 0, 4096}, {Step::kTruncate, 1000, 0},
+      {Step::kWrite, 1000, 3000}}},
+    {"unaligned offsets and lengths",
+     {{Step::kWrite, 0, 1001}, {Step::kWrite, 1001, 333}, {Step::kWrite, 7, 29}, {Step::kWrite, 15, 2},
+      {Step::kWrite, 17, 1300}, {Step::kWrite, 1333, 1}, {Step::kTruncate, 513, 0}, {Step::kWrite, 3, 777}}},
+    {"an append at the end after a rewrite", {{Step::kWrite, 0, 100}, {Step::kWrite, 50, 100},
+                                              {Step::kWrite, 150, 100}, {Step::kWrite, 60, 20}}},
+};
+
+TEST(TempFilesTest, RewritingAPlaceNeverReusesAKeyStreamAndReadsGiveWhatWasLastWritten) {
+  for (const RewriteCase& c : kRewriteCases) {
+    SCOPED_TRACE(c.name);
+    std::mt19937 rng(7);
+    TempWriteRecorder recorder("", true);
+    ModelledTempFile file;
+    for (const Step& s : c.steps) {
+      if (s.kind == Step::kWrite) {
+        ASSERT_NO_FATAL_FAILURE(file.Write(s.offset, RandomBytes(rng, s.length)));
+      } else {
+        ASSERT_NO_FATAL_FAILURE(file.Truncate(s.offset));
+      }
+      file.ExpectWholeFile();
+    }
+    EXPECT_EQ(ReusedKeyStreams(recorder.writes(), file.clear()), std::vector<std::string>{});
+  }
+}
+
+// Random writes (never leaving a hole), reads and truncations, each read checked against
+// the plain model, and every write's key stream against every other's.
+TEST(TempFilesTest, RandomWritesReadsAndTruncationsAgreeWithAPlainModel) {
+  std::mt19937 rng(20240611);
+  TempWriteRecorder recorder("", true);
+  ModelledTempFile file;
+  for (int i = 0; i < 1500; ++i) {
+    const unsigned kind = rng() % 10;
+    if (kind < 6) {
+      const size_t offset = rng() % (file.size() + 1);
+      ASSERT_NO_FATAL_FAILURE(file.Write(offset, RandomBytes(rng, 1 + rng() % 700)));
+    } else if (kind < 9) {
+      file.ExpectRead(rng() % (file.size() + 64), 1 + rng() % 900);
+    } else if (rng() % 4 == 0) {
+      ASSERT_NO_FATAL_FAILURE(file.Truncate(rng() % (file.size() + 1)));
+    }
+  }
+  file.ExpectWholeFile();
+  EXPECT_EQ(ReusedKeyStreams(recorder.writes(), file.clear()), std::vector<std::string>{});
 }
 
 }  // namespace
