@@ -58,10 +58,19 @@ class KilledRun {
   // Stops every process of the group where it is.
   void Stop() const { ::kill(-pid_, SIGSTOP); }
 
+  // Whether qxshift has ended by itself (it is then reaped here).
+  bool Ended() {
+    if (pid_ <= 0 || ended_) return true;
+    ended_ = ::waitpid(pid_, nullptr, WNOHANG) == pid_;
+    return ended_;
+  }
+
   // Kills qxshift alone, as a person ending it would: the RECFIX it runs goes on.
   void KillProgramOnly() {
+    if (ended_) return;
     ::kill(pid_, SIGKILL);
     ::waitpid(pid_, nullptr, 0);
+    ended_ = true;
   }
 
   // Kills every process of the group and waits until they are gone.
@@ -75,6 +84,7 @@ class KilledRun {
 
  private:
   pid_t pid_ = -1;
+  bool ended_ = false;
 };
 
 ino_t Inode(const std::string& path) {
@@ -186,7 +196,11 @@ TEST(Interruption, TheNextPassLeavesOnlyTheDataFiles) {
       for (const std::string& n : dir.Names()) std::filesystem::remove(dir / n);
       std::filesystem::copy_file(master / "Encrypt.TPS", dir / "Encrypt.TPS");
       KilledRun run(dir.path(), config.path());
-      ASSERT_TRUE(Await([&] { return m.reached(dir.path()); })) << "the moment never came";
+      // A short moment (the copy of a small example) can pass between two looks: the run
+      // then ends without it, and is tried again.
+      bool ended = false;
+      ASSERT_TRUE(Await([&] { return m.reached(dir.path()) || (ended = run.Ended()); })) << "the run never ended";
+      if (ended) continue;
       if (m.programOnly) {
         // The next pass below starts while the orphaned RECFIX still works.
         run.KillProgramOnly();
