@@ -87,13 +87,7 @@ Result Measure(const std::string& work, const Subject& subject, uint64_t records
   Result r;
   r.subject = &subject;
   r.records = records;
-  const std::string dir = bench::WriteMasterFile(work + "/" + subject.label, records, [&](const std::string& path) {
-    auto old = demodata::MakeOldDecl(subject.kind, path);
-    if (demodata::WriteDataFile(*old, records, demodata::GeneratedCustomer) != 0) return false;
-    auto example = DeclarationNamed(*subject.today, std::filesystem::path(path).parent_path() / (subject.Stem() + ".tpe"));
-    CREATE(*example);
-    return RtErrorCode() == 0;
-  });
+  const std::string dir = bench::WriteSubjectMaster(work, subject, records);
   const std::string master = dir + "/master.TPS", example = dir + "/" + subject.Stem() + ".tpe";
   r.fileMiB = static_cast<double>(std::filesystem::file_size(master)) / (1 << 20);
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "bench/support/bench_support.h"
@@ -12,6 +13,7 @@
 #include "runtime/store/stored_layout.h"
 #include "tools/demodata/customers.h"
 #include "tools/demodata/data_writer.h"
+#include "tools/demodata/old_layouts.h"
 
 namespace qx::bench {
 
@@ -95,6 +97,16 @@ std::string Findings(const ConvertedFile& c) {
     t += "; it does not open under this build's declaration (" + std::to_string(c.todayCode) +
          "): those programs declare it otherwise";
   return t;
+}
+
+std::string WriteSubjectMaster(const std::string& work, const Subject& subject, uint64_t records) {
+  return WriteMasterFile(work + "/" + subject.label, records, [&](const std::string& path) {
+    auto old = demodata::MakeOldDecl(subject.kind, path);
+    if (demodata::WriteDataFile(*old, records, demodata::GeneratedCustomer) != 0) return false;
+    auto example = DeclarationNamed(*subject.today, std::filesystem::path(path).parent_path() / (subject.Stem() + ".tpe"));
+    CREATE(*example);
+    return RtErrorCode() == 0;
+  });
 }
 
 }  // namespace qx::bench

@@ -29,6 +29,12 @@ struct Subject {
   }
 };
 
+// Makes a work directory `work`/`label` holding "master.TPS", `records` generated customers
+// in the subject's old layout, and beside it the example "<STEM>.tpe" of today's layout, as
+// a conversion finds them (bench::WriteMasterFile keeps them between runs); returns the
+// directory.
+std::string WriteSubjectMaster(const std::string& work, const Subject& subject, uint64_t records);
+
 struct ConvertedFile {
   LONG todayCode = 0;  // OPEN's code under the declaration `today`
   LONG readCode = 0;   // reading it under its own stored layout: 0, or the store's code
